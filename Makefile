@@ -1,0 +1,32 @@
+# make play: build and start the game. make test: build and run every test. make bench: benchmarks.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ifeq ($(WERROR),1)
+CMAKE_FLAGS += -DSNOWVAULT_WERROR=ON
+endif
+
+.PHONY: all deps configure build play test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/app/snowvault $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	bash bench/run $(BUILD)
+
+clean:
+	rm -rf $(BUILD)
