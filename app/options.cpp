@@ -1,0 +1,113 @@
+#include "app/options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+bool ParseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: snowvault [--headless] [--data-dir DIR] [--frames N] [--dt SECONDS] [--seed N]\n"
+           "                 [--script FILE] [--screenshot FILE --at FRAME]... [--dump FILE]\n"
+           "                 [--server URL] [--help]\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/snowvault";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/snowvault";
+    return "snowvault-data";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    auto value = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--frames") {
+            auto v = value(i, a);
+            if (!v || !ParseLong(*v, o.frames) || o.frames < 0) {
+                if (error.empty()) error = "--frames needs a whole number of frames >= 0";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            auto v = value(i, a);
+            if (!v || !ParseDouble(*v, o.dt) || o.dt <= 0 || o.dt > 1) {
+                if (error.empty()) error = "--dt needs a frame time in seconds, above 0 and at most 1";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            auto v = value(i, a);
+            long s = 0;
+            if (!v || !ParseLong(*v, s) || s < 0 || s > 0xFFFFFFFFL) {
+                if (error.empty()) error = "--seed needs a number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--script") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--screenshot") {
+            auto f = value(i, a);
+            if (!f) return std::nullopt;
+            if (i + 2 >= args.size() || args[i + 1] != "--at") {
+                error = "--screenshot FILE must be followed by --at FRAME";
+                return std::nullopt;
+            }
+            ++i;
+            long frame = 0;
+            if (!ParseLong(args[++i], frame) || frame < 0) {
+                error = "--at needs a frame number >= 0";
+                return std::nullopt;
+            }
+            o.screenshots.push_back({*f, frame});
+        } else if (a == "--dump") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.dump = *v;
+        } else if (a == "--server") {
+            auto v = value(i, a);
+            if (!v) return std::nullopt;
+            o.server = *v;
+        } else {
+            error = "unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

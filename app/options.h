@@ -1,0 +1,33 @@
+// The game's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScreenshotAt {
+    std::string file;
+    long frame = 0;
+};
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;       // empty: $XDG_DATA_HOME/snowvault or ~/.local/share/snowvault
+    long frames = -1;          // headless: stop after this many frames (-1: until quit)
+    double dt = 1.0 / 60;      // headless frame time, seconds
+    std::optional<unsigned> seed;
+    std::string script;
+    std::vector<ScreenshotAt> screenshots;
+    std::string dump;
+    std::string server;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument answers nullopt and sets `error` to a clear message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+// The default data folder for this user.
+std::string DefaultDataDir();
+
+}  // namespace app

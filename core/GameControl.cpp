@@ -1,0 +1,3 @@
+#include "core/GameControl.h"
+
+engine::Instance<GameControl> GameControl::inst;

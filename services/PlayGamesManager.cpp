@@ -1,0 +1,21 @@
+#include "services/PlayGamesManager.h"
+
+engine::Instance<PlayGamesManager> PlayGamesManager::Instance;
+
+void PlayGamesManager::Awake() {
+    if (Instance && Instance.get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void PlayGamesManager::ActivatePlugin() {
+    loginPlaygames = false;
+    engine::LogInfo("Game services are not available; playing offline");
+}
+
+void PlayGamesManager::OpenSavedGame() {
+    if (!loginPlaygames) return;
+}
