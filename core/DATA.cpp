@@ -6,6 +6,7 @@
 
 #include "frontend/CharDB.h"
 #include "platform/input/input.h"
+#include "platform/ui/input_field.h"
 #include "platform/prefs/files.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/player_prefs_x.h"
@@ -16,8 +17,6 @@ using prefs::SecurePrefs;
 
 engine::Instance<DATA> DATA::instance;
 
-// A focused text field swallows key shortcuts.
-static bool AnyTextFieldFocused() { return false; }  // WIRE-UI
 
 void DATA::Awake() { engine::DontDestroyOnLoad(gameObject()); }
 
@@ -38,7 +37,7 @@ void DATA::Start() {
 }
 
 void DATA::Update() {
-    if (input::Input::GetKeyDown(input::KeyCode::X) && !AnyTextFieldFocused()) engine::SceneManager::LoadScene("Menu");
+    if (input::Input::GetKeyDown(input::KeyCode::X) && !ui::InputField::AnyFocused()) engine::SceneManager::LoadScene("Menu");
 }
 
 std::string DATA::FilePath() const { return engine::Application::persistentDataPath() + path; }

@@ -1,0 +1,26 @@
+// snowvault: initialise, run the loop, shut down.
+#include <iostream>
+
+#include "app/game.h"
+#include "app/loops.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "snowvault: " << error << "\n" << app::UsageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+
+    app::Game game(*options);
+    if (!game.Start()) return 1;
+
+    int rc = options->headless ? app::RunHeadless(game, *options) : app::RunWindow(game, *options);
+
+    return rc;
+}

@@ -1,0 +1,76 @@
+// "_FirstScene": the boot scene with the process-wide services, the logo and the fader.
+#include "core/DATA.h"
+#include "core/SceneSetting.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "scenes/register.h"
+#include "scenes/ui_kit.h"
+#include "services/PlayGamesManager.h"
+
+namespace scenes {
+
+using engine::GameObject;
+
+namespace {
+
+void BuildFirstScene() {
+    MakeCamera(palette::kNight);
+    MakeEventSystem();
+
+    // Process-wide services (each keeps itself across scene loads).
+    GameObject* settingObject = GameObject::Create("SceneSetting");
+    auto* setting = settingObject->AddComponent<SceneSetting>();
+    GameObject::Create("PlayGamesManager")->AddComponent<PlayGamesManager>();
+    GameObject::Create("DATA")->AddComponent<DATA>();
+
+    // The fader sits under SceneSetting so it survives the loads it covers.
+    GameObject* faderCanvas = MakeCanvas("FaderCanvas", 1000, &settingObject->transform());
+    ui::Image* fader = MakeImage(&faderCanvas->transform(), "Fader", {0, 0}, {0, 0}, engine::Color::black(), nullptr,
+                                 Anchor::Stretch());
+    fader->setRaycastTarget(false);
+    auto* faderGroup = fader->gameObject()->AddComponent<ui::CanvasGroup>();
+    faderGroup->setAlpha(0);
+    faderGroup->setBlocksRaycasts(false);
+    setting->fader = faderGroup;
+
+    // VIP offer panel, hidden until shown.
+    GameObject* vipCanvas = MakeCanvas("VIPCanvas", 900, &settingObject->transform());
+    ui::Image* vip = MakeImage(&vipCanvas->transform(), "VIPOffer", {0, 0}, {440, 360}, palette::kPanel);
+    auto* vipGroup = vip->gameObject()->AddComponent<ui::CanvasGroup>();
+    vipGroup->setAlpha(0);
+    vipGroup->setBlocksRaycasts(false);
+    MakeText(&vip->transform(), "Title", "VIP", 44, {0, 120}, {400, 60}, palette::kButtonWarm);
+    MakeText(&vip->transform(), "Body", "No adverts, and a penguin of your own.", 24, {0, 30}, {380, 100},
+             palette::kText);
+    engine::Ref<SceneSetting> settingRef(setting);
+    MakeButton(&vip->transform(), "Close", "Close", {0, -120}, {200, 64}, palette::kButton, [settingRef] {
+        if (settingRef) settingRef->CloseVIPOffer();
+    });
+    setting->vipOffer = vipGroup;
+
+    // The logo sequence.
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    ui::Image* logo = MakeImage(&canvas->transform(), "Logo", {0, 40}, {360, 360}, engine::Color::white(),
+                                engine::Resources::Load<render::Sprite>("Sprites/Logo"));
+    logo->setType(ui::ImageType::Filled);
+    logo->setFillMethod(ui::FillMethod::Radial360);
+    logo->setFillAmount(0);
+    ui::Text* title = MakeText(&canvas->transform(), "Text", "Snowvault!", 64, {0, -210}, {520, 90}, palette::kIce);
+    title->setBold(true);
+    title->gameObject()->SetActive(false);
+    GameObject* sound = GameObject::Create("Sound", &canvas->transform());
+    auto* source = sound->AddComponent<audio::AudioSource>();
+    source->setClip(engine::Resources::Load<audio::AudioClip>("Audio/logo"));
+    setting->logo = logo->gameObject();
+    setting->text = title->gameObject();
+    setting->sound = sound;
+}
+
+}  // namespace
+
+void RegisterFirstScene(engine::Engine& engine) { engine.RegisterScene("_FirstScene", BuildFirstScene); }
+
+}  // namespace scenes

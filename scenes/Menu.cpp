@@ -1,0 +1,52 @@
+// "Menu": the player's name and balances (the full menu screen replaces this placeholder).
+#include "core/DATA.h"
+#include "core/GameMode.h"
+#include "core/GoMain.h"
+#include "platform/ui/text.h"
+#include "scenes/register.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes {
+
+using engine::GameObject;
+
+namespace {
+
+// Keeps the name and balance texts in step with the save record.
+class MenuBalances : public engine::Component {
+public:
+    engine::Ref<ui::Text> name, fish, gem;
+    void Update() override {
+        DATA* data = DATA::instance.get();
+        if (!data) return;
+        if (name) name->setText(data->GetPlayerName());
+        if (fish) fish->setText("Fish: " + std::to_string(data->GetFish()));
+        if (gem) gem->setText("Gems: " + std::to_string(data->GetGem()));
+    }
+};
+
+void BuildMenu() {
+    MakeCamera(palette::kSky);
+    MakeEventSystem();
+    GameObject* holder = GameObject::Create("GameMode");
+    auto* mode = holder->AddComponent<GameMode>();
+    mode->gameType = GameMode::GameType::endless;
+    mode->playerType = GameMode::PlayerType::single;
+    GameObject::Create("GoMain")->AddComponent<GoMain>()->tipe = "Menu";
+
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    ui::Text* title = MakeText(&canvas->transform(), "Title", "Snowvault!", 72, {0, -150}, {520, 100},
+                               palette::kDarkText, render::TextAnchor::MiddleCenter, Anchor::Top());
+    title->setBold(true);
+    auto* balances = canvas->AddComponent<MenuBalances>();
+    balances->name = MakeText(&canvas->transform(), "PlayerName", "", 36, {0, 80}, {500, 60}, palette::kDarkText);
+    balances->fish = MakeText(&canvas->transform(), "FishText", "", 32, {0, 0}, {500, 50}, palette::kDarkText);
+    balances->gem = MakeText(&canvas->transform(), "GemText", "", 32, {0, -50}, {500, 50}, palette::kDarkText);
+    balances->Update();
+}
+
+}  // namespace
+
+void RegisterMenu(engine::Engine& engine) { engine.RegisterScene("Menu", BuildMenu); }
+
+}  // namespace scenes

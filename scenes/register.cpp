@@ -1,0 +1,22 @@
+#include "scenes/register.h"
+
+#include "assets/logo_art.h"
+#include "assets/sounds.h"
+#include "platform/engine/engine.h"
+
+namespace scenes {
+
+void RegisterResources(engine::Engine& engine) {
+    auto& res = engine.resources();
+    if (res.Has("Sprites/Logo")) return;
+    assets::RegisterSounds(res);
+    res.Register<render::Sprite>("Sprites/Logo", assets::DrawLogo());
+}
+
+void RegisterAll(engine::Engine& engine) {
+    RegisterResources(engine);
+    RegisterFirstScene(engine);
+    RegisterMenu(engine);
+}
+
+}  // namespace scenes

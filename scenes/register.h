@@ -1,0 +1,17 @@
+// Registers every scene, template and resource of the game on an engine.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+void RegisterAll(engine::Engine& engine);
+// Fills the engine's resource registry once (art and sounds); later calls do nothing.
+void RegisterResources(engine::Engine& engine);
+
+void RegisterFirstScene(engine::Engine& engine);
+void RegisterMenu(engine::Engine& engine);
+
+}  // namespace scenes

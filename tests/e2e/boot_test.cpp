@@ -1,0 +1,109 @@
+// Whole-game runs in headless mode, through the same Game and loop as the executable.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "app/loops.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/stores.h"
+
+namespace {
+
+struct GameRun {
+    std::vector<std::string> logs;
+    std::unique_ptr<app::Game> game;
+    int rc = -1;
+    GameRun(const std::filesystem::path& dir, long frames, std::function<void()> before = {}) {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.frames = frames;
+        o.seed = 3;
+        game = std::make_unique<app::Game>(o);
+        game->engine().setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        if (before) {
+            engine::Engine::Scope s(game->engine());
+            before();
+        }
+        EXPECT_TRUE(game->Start());
+        rc = app::RunHeadless(*game, o);
+    }
+    bool Logged(const std::string& s) const { return std::find(logs.begin(), logs.end(), s) != logs.end(); }
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct BootTest : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("snowvault-e2e-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(BootTest, BootsThroughTheLogoIntoTheMenuAndWritesTheRecord) {
+    GameRun r(dir, 300);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_TRUE(r.Logged("scene loaded: _FirstScene"));
+    EXPECT_TRUE(r.Logged("scene loaded: Menu"));
+    EXPECT_EQ(r.game->engine().activeScene()->name(), "Menu");
+    auto j = nlohmann::ordered_json::parse(ReadAll(dir / "fdl"));
+    ASSERT_EQ(j.size(), 13u);
+    EXPECT_EQ(j.begin().key(), "namePlayer");
+    EXPECT_EQ((--j.end()).key(), "scoreMultiplayers");
+}
+
+TEST_F(BootTest, TheMenuLoadArrivesAfterTheLogoSequence) {
+    // 2.35 s of logo and fade-in: not in the menu at 2.3 s, in it by 2.9 s.
+    GameRun early(dir, 138);
+    EXPECT_FALSE(early.Logged("scene loaded: Menu"));
+    std::filesystem::remove_all(dir);
+    GameRun later(dir, 175);
+    EXPECT_TRUE(later.Logged("scene loaded: Menu"));
+}
+
+TEST_F(BootTest, LegacyCurrenciesSurviveMigrationAndImportAndASecondRunRepeatsNothing) {
+    {
+        GameRun first(dir, 200, [] {
+            prefs::PlayerPrefs::SetInt("availableGem", 50);
+            prefs::PlayerPrefs::SetInt("availableCash", 7);
+            prefs::PlayerPrefs::Save();
+        });
+        engine::Engine::Scope s(first.game->engine());
+        EXPECT_FALSE(prefs::PlayerPrefs::HasKey("availableGem"));
+        EXPECT_EQ(prefs::SecurePrefs::GetInt("availableGem"), 50);
+        EXPECT_FLOAT_EQ(prefs::SecurePrefs::GetFloat("mpTimeLeft"), 600);
+        prefs::SecurePrefs::SetFloat("mpTimeLeft", 30);
+        prefs::SecurePrefs::Save();
+    }
+    auto rec = nlohmann::json::parse(ReadAll(dir / "fdl"));
+    EXPECT_EQ(rec["fish"], 50);
+    EXPECT_EQ(rec["gem"], 7);
+    GameRun second(dir, 200);
+    engine::Engine::Scope s(second.game->engine());
+    EXPECT_FLOAT_EQ(prefs::SecurePrefs::GetFloat("mpTimeLeft"), 30);
+    rec = nlohmann::json::parse(ReadAll(dir / "fdl"));
+    EXPECT_EQ(rec["fish"], 50);
+}
+
+TEST_F(BootTest, KeyXLoadsTheMenuFromAnyScene) {
+    app::Options o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.frames = 40;
+    std::ofstream(dir.string() + ".script") << "# back to the menu at once\n5 key x\n";
+    std::filesystem::create_directories(dir);
+    o.script = dir.string() + ".script";
+    app::Game game(o);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(app::RunHeadless(game, o), 0);
+    EXPECT_EQ(game.engine().activeScene()->name(), "Menu");
+    std::filesystem::remove(o.script);
+}
+
+}  // namespace
