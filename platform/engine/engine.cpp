@@ -320,7 +320,15 @@ void Engine::Destroy(GameObject* go, float delaySeconds) {
         return;
     }
     if (go->destroyRequested_) return;
-    go->destroyRequested_ = true;
+    // The whole subtree reads as going away at once: no Start or Update runs on it any more.
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->destroyRequested_ = true;
+        for (auto& c : g->components_) c->destroyRequested_ = true;
+        for (Transform* ch : g->transform_.children()) stack.push_back(ch->gameObject());
+    }
     destroyQueue_.emplace_back(go);
 }
 

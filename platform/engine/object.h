@@ -99,6 +99,8 @@ public:
 
     // Lower runs earlier, in every phase (wake, first frame, frame, physics step, late frame).
     virtual int ExecutionOrder() const { return 0; }
+    // The text a component shows (UI and world texts), for scene dumps; null for none.
+    virtual const std::string* ShownText() const { return nullptr; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

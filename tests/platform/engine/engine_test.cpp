@@ -87,6 +87,20 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesAnswerNullAfterwards) {
     EXPECT_THROW(ref->enabled(), NullReference);
 }
 
+TEST_F(EngineTest, ObjectDestroyedWhileWakingNeverStarts) {
+    eng.RegisterScene("S", [this] {
+        auto* parent = GameObject::Create("dup");
+        auto* p = parent->AddComponent<Probe>(&j, "dup");
+        GameObject::Create("child", &parent->transform())->AddComponent<Probe>(&j, "child");
+        p->onAwake = [parent] { Destroy(parent); };
+    });
+    eng.LoadSceneNow("S");
+    Frames(2);
+    EXPECT_EQ(j.count("dup.Start"), 0);
+    EXPECT_EQ(j.count("child.Start"), 0);
+    EXPECT_EQ(j.count("child.OnDestroy"), 1);
+}
+
 struct Published : Component {
     static Instance<Published> inst;
     void Awake() override { inst = this; }
