@@ -27,7 +27,9 @@ std::shared_ptr<MainThreadRunned::Queue> MainThreadRunned::SharedQueue() {
 void MainThreadRunned::RunOnMainThread(Action action) {
     if (!action) return;
     if (!engine::Engine::CurrentOrNull()) {
-        engine::LogError("MainThreadRunned.RunOnMainThread: no engine is current on this thread; the action is dropped");
+        engine::LogError(
+            "MainThreadRunned.RunOnMainThread: no engine is current on this thread; the action is "
+            "dropped");
         return;
     }
     SharedQueue()->Post(std::move(action));
@@ -66,4 +68,6 @@ void MainThreadRunned::Awake() {
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void MainThreadRunned::Update() { Drain(*SharedQueue()); }
+void MainThreadRunned::Update() {
+    Drain(*SharedQueue());
+}

@@ -15,7 +15,7 @@
 #include "platform/engine/engine.h"
 
 class MainThreadRunned : public engine::Component {
-public:
+  public:
     using Action = std::function<void()>;
 
     // One engine's queue. A handle taken on the main thread may be carried to any thread:
@@ -51,6 +51,6 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     static engine::PerEngine<std::shared_ptr<Queue>> queue_;
 };

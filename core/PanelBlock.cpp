@@ -8,18 +8,26 @@ void PanelBlock::Start() {
     SetBlocking(false);
 }
 
-void PanelBlock::Block() { SetBlocking(true); }
+void PanelBlock::Block() {
+    SetBlocking(true);
+}
 
-void PanelBlock::UnBlock() { SetBlocking(false); }
+void PanelBlock::UnBlock() {
+    SetBlocking(false);
+}
 
 bool PanelBlock::isBlocking() const {
     ui::Image* c = image.get();
     return c && c->enabled();
 }
 
-void PanelBlock::BlockClientRpc() { engine::LogError("PanelBlock.BlockClientRpc: networking is not running"); }
+void PanelBlock::BlockClientRpc() {
+    engine::LogError("PanelBlock.BlockClientRpc: networking is not running");
+}
 
-void PanelBlock::UnblockClientRpc() { engine::LogError("PanelBlock.UnblockClientRpc: networking is not running"); }
+void PanelBlock::UnblockClientRpc() {
+    engine::LogError("PanelBlock.UnblockClientRpc: networking is not running");
+}
 
 void PanelBlock::SetBlocking(bool on) {
     ui::Image* c = image.get();

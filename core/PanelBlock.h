@@ -5,7 +5,7 @@
 #include "platform/ui/image.h"
 
 class PanelBlock : public engine::Component {
-public:
+  public:
     static engine::Instance<PanelBlock> instance;
 
     // The blocking image; its enabled flag is the blocking state (a disabled graphic neither
@@ -27,6 +27,6 @@ public:
     void BlockClientRpc();
     void UnblockClientRpc();
 
-private:
+  private:
     void SetBlocking(bool on);
 };

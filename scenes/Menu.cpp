@@ -2,6 +2,8 @@
 #include "core/DATA.h"
 #include "core/GameMode.h"
 #include "core/GoMain.h"
+#include "core/Notice.h"
+#include "scenes/common.h"
 #include "platform/ui/text.h"
 #include "scenes/register.h"
 #include "scenes/ui_kit.h"
@@ -43,6 +45,15 @@ void BuildMenu() {
     balances->fish = MakeText(&canvas->transform(), "FishText", "", 32, {0, 0}, {500, 50}, palette::kDarkText);
     balances->gem = MakeText(&canvas->transform(), "GemText", "", 32, {0, -50}, {500, 50}, palette::kDarkText);
     balances->Update();
+
+    MakeSfx();
+    Notice* notice = MakeNotice();
+    MakeMuteSwitch(&canvas->transform(), {-95, -50});
+    engine::Ref<Notice> noticeRef(notice);
+    MakeButton(&canvas->transform(), "AboutButton", "About", {0, 180}, {220, 70}, palette::kButtonWarm, [noticeRef] {
+        if (noticeRef)
+            noticeRef->Show("Notice!", "Two penguins, one rope. The ice floes are coming soon.", false, "");
+    }, Anchor::Bottom());
 }
 
 }  // namespace

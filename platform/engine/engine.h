@@ -227,6 +227,8 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;
     std::unordered_map<const void*, std::shared_ptr<void>> slots_;
+    // Services and slots may be looked up from worker threads (SDK callbacks posting work).
+    mutable std::recursive_mutex registryMutex_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posts_;
@@ -238,6 +240,7 @@ private:
 
 template <class T>
 T& Engine::Service() {
+    std::lock_guard<std::recursive_mutex> lock(registryMutex_);
     auto it = services_.find(std::type_index(typeid(T)));
     if (it != services_.end()) return *static_cast<T*>(it->second.get());
     auto p = std::make_shared<T>(*this);
@@ -247,11 +250,13 @@ T& Engine::Service() {
 }
 template <class T>
 T* Engine::FindService() const {
+    std::lock_guard<std::recursive_mutex> lock(registryMutex_);
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
 }
 template <class T>
 T& Engine::Slot(const void* key) {
+    std::lock_guard<std::recursive_mutex> lock(registryMutex_);
     auto it = slots_.find(key);
     if (it == slots_.end()) it = slots_.emplace(key, std::make_shared<T>()).first;
     return *static_cast<T*>(it->second.get());

@@ -56,14 +56,16 @@ struct FirebaseFixture : ::testing::Test {
     std::vector<AnalyticsRecord> Events() const { return service.events(); }
     int Count(const std::string& name) const {
         auto ev = Events();
-        return static_cast<int>(std::count_if(ev.begin(), ev.end(), [&](auto& r) { return r.name == name; }));
+        return static_cast<int>(
+            std::count_if(ev.begin(), ev.end(), [&](auto& r) { return r.name == name; }));
     }
     bool Logged(const std::vector<std::string>& lines, const std::string& s) const {
         return std::find(lines.begin(), lines.end(), s) != lines.end();
     }
     // The player state of the record made in SetUp.
     static Params State() {
-        return {{"player_fish", 120}, {"player_gems", 7}, {"penguins_owned", 3}, {"best_score", 456}};
+        return {
+            {"player_fish", 120}, {"player_gems", 7}, {"penguins_owned", 3}, {"best_score", 456}};
     }
     static Params Cat(Params a, const Params& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -103,9 +105,7 @@ std::vector<EventCase> AllEvents() {
         bare("Buy_Clothes", &FM::Buy_Clothes, "buy_clothes"),
         bare("Login", &FM::Login, "login"),
         bare("Register", &FM::Register, "sign_up"),
-        {"Buy_Penguin",
-         [](FM& m) { m.Buy_Penguin("Kelpie", 250, "fish", 3); },
-         "buy_penguin",
+        {"Buy_Penguin", [](FM& m) { m.Buy_Penguin("Kelpie", 250, "fish", 3); }, "buy_penguin",
          FirebaseFixture::Cat({{"item_name", "Kelpie"},
                                {"price", 250},
                                {"currency_type", "fish"},
@@ -115,8 +115,7 @@ std::vector<EventCase> AllEvents() {
                                {"penguins_owned_after", 4}},
                               FirebaseFixture::State())},
         // The count after is the given count + 1, whatever the record holds.
-        {"Buy_Penguin_GivenCount",
-         [](FM& m) { m.Buy_Penguin("Frost", 40, "gem", 9); },
+        {"Buy_Penguin_GivenCount", [](FM& m) { m.Buy_Penguin("Frost", 40, "gem", 9); },
          "buy_penguin",
          FirebaseFixture::Cat({{"item_name", "Frost"},
                                {"price", 40},
@@ -127,7 +126,9 @@ std::vector<EventCase> AllEvents() {
                                {"penguins_owned_after", 10}},
                               FirebaseFixture::State())},
         {"Earn_MultiplayerTime",
-         [](FM& m) { m.LogEarnVirtualCurrency("multiplayer_time", 600, "rewarded_ad_multiplayer_unlock"); },
+         [](FM& m) {
+             m.LogEarnVirtualCurrency("multiplayer_time", 600, "rewarded_ad_multiplayer_unlock");
+         },
          "earn_virtual_currency",
          FirebaseFixture::Cat({{"virtual_currency_name", "multiplayer_time"},
                                {"value", 600},
@@ -135,8 +136,7 @@ std::vector<EventCase> AllEvents() {
                                {"balance_before", 0},
                                {"balance_after", 600}},
                               FirebaseFixture::State())},
-        {"Earn_FishAnyCase",
-         [](FM& m) { m.LogEarnVirtualCurrency("FiSh", 5, "daily"); },
+        {"Earn_FishAnyCase", [](FM& m) { m.LogEarnVirtualCurrency("FiSh", 5, "daily"); },
          "earn_virtual_currency",
          FirebaseFixture::Cat({{"virtual_currency_name", "FiSh"},
                                {"value", 5},
@@ -144,8 +144,7 @@ std::vector<EventCase> AllEvents() {
                                {"balance_before", 120},
                                {"balance_after", 125}},
                               FirebaseFixture::State())},
-        {"Earn_Coin",
-         [](FM& m) { m.LogEarnVirtualCurrency("COIN", 10, "wheel"); },
+        {"Earn_Coin", [](FM& m) { m.LogEarnVirtualCurrency("COIN", 10, "wheel"); },
          "earn_virtual_currency",
          FirebaseFixture::Cat({{"virtual_currency_name", "COIN"},
                                {"value", 10},
@@ -153,8 +152,7 @@ std::vector<EventCase> AllEvents() {
                                {"balance_before", 33},
                                {"balance_after", 43}},
                               FirebaseFixture::State())},
-        {"Spend_Gem",
-         [](FM& m) { m.LogSpendVirtualCurrency("gem", 5, "Kelpie", "penguin"); },
+        {"Spend_Gem", [](FM& m) { m.LogSpendVirtualCurrency("gem", 5, "Kelpie", "penguin"); },
          "spend_virtual_currency",
          FirebaseFixture::Cat({{"virtual_currency_name", "gem"},
                                {"value", 5},
@@ -176,7 +174,9 @@ std::vector<EventCase> AllEvents() {
     };
 }
 
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 struct EachEvent : FirebaseFixture, ::testing::WithParamInterface<EventCase> {};
 
@@ -193,8 +193,8 @@ TEST_P(EachEvent, IsSentWithItsExactNameAndParametersInOrder) {
     EXPECT_EQ(r.name, GetParam().event);
     EXPECT_EQ(r.hasParameters, !GetParam().params.empty());
     EXPECT_EQ(r.parameters, GetParam().params);
-    EXPECT_TRUE(Logged(infos, Format("[Firebase] event {0} logged, parameters sent: {1}", GetParam().event,
-                                     !GetParam().params.empty())));
+    EXPECT_TRUE(Logged(infos, Format("[Firebase] event {0} logged, parameters sent: {1}",
+                                     GetParam().event, !GetParam().params.empty())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EachEvent, ::testing::ValuesIn(AllEvents()),
@@ -246,7 +246,9 @@ struct ReadinessCase {
     int checks;  // service checks the ten events cause
     int logged;
 };
-void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ReadinessCase& c, std::ostream* os) {
+    *os << c.label;
+}
 struct TenEventsBeforeReady : FirebaseFixture, ::testing::WithParamInterface<ReadinessCase> {};
 
 TEST_P(TenEventsBeforeReady, ShareOneCheckOrCheckAgainOneAtATime) {
@@ -271,10 +273,11 @@ TEST_P(TenEventsBeforeReady, ShareOneCheckOrCheckAgainOneAtATime) {
     EXPECT_EQ(service.readinessChecks(), GetParam().checks + (GetParam().logged ? 0 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Readiness, TenEventsBeforeReady,
-                         ::testing::Values(ReadinessCase{"Available", AnalyticsReadiness::Available, 1, 10},
-                                           ReadinessCase{"Unavailable", AnalyticsReadiness::Unavailable, 10, 0}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Readiness, TenEventsBeforeReady,
+    ::testing::Values(ReadinessCase{"Available", AnalyticsReadiness::Available, 1, 10},
+                      ReadinessCase{"Unavailable", AnalyticsReadiness::Unavailable, 10, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FirebaseFixture, AThrowingCheckEndsItsFlowLoggedAndNeverLeavesConnectingStuck) {
     service.settings().readiness = AnalyticsReadiness::Throws;
@@ -286,7 +289,9 @@ TEST_F(FirebaseFixture, AThrowingCheckEndsItsFlowLoggedAndNeverLeavesConnectingS
     EXPECT_FALSE(connection.connected);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(service.readinessChecks(), 3);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), "task failed: analytics: the dependency check failed"), 3);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "task failed: analytics: the dependency check failed"),
+              3);
     service.settings().readiness = AnalyticsReadiness::Available;
     fm->View_Char();
     Frames(5);
@@ -312,7 +317,9 @@ struct BinCase {
     const char* segment;
     const char* bin;
 };
-void PrintTo(const BinCase& c, std::ostream* os) { *os << c.owned << " owned"; }
+void PrintTo(const BinCase& c, std::ostream* os) {
+    *os << c.owned << " owned";
+}
 struct UserPropertyBins : FirebaseFixture, ::testing::WithParamInterface<BinCase> {};
 
 TEST_P(UserPropertyBins, SegmentFirstThenOwnedBinWithoutWaitingForReadiness) {
@@ -336,13 +343,14 @@ TEST_P(UserPropertyBins, SegmentFirstThenOwnedBinWithoutWaitingForReadiness) {
     EXPECT_EQ(fm->CalculatePlayerSegment(), GetParam().segment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Owned, UserPropertyBins,
-                         ::testing::Values(BinCase{0, "free", "1-3"}, BinCase{1, "free", "1-3"},
-                                           BinCase{2, "minnow", "1-3"}, BinCase{3, "minnow", "1-3"},
-                                           BinCase{4, "dolphin", "4-7"}, BinCase{7, "dolphin", "4-7"},
-                                           BinCase{8, "whale", "8-10"}, BinCase{10, "whale", "8-10"},
-                                           BinCase{11, "whale", "11+"}, BinCase{15, "whale", "11+"}),
-                         [](const auto& info) { return "Owned" + std::to_string(info.param.owned); });
+INSTANTIATE_TEST_SUITE_P(
+    Owned, UserPropertyBins,
+    ::testing::Values(BinCase{0, "free", "1-3"}, BinCase{1, "free", "1-3"},
+                      BinCase{2, "minnow", "1-3"}, BinCase{3, "minnow", "1-3"},
+                      BinCase{4, "dolphin", "4-7"}, BinCase{7, "dolphin", "4-7"},
+                      BinCase{8, "whale", "8-10"}, BinCase{10, "whale", "8-10"},
+                      BinCase{11, "whale", "11+"}, BinCase{15, "whale", "11+"}),
+    [](const auto& info) { return "Owned" + std::to_string(info.param.owned); });
 
 TEST_F(FirebaseFixture, CampaignParametersJoinLaterEventsAfterTheirOwn) {
     Wake();
@@ -374,15 +382,18 @@ TEST_F(FirebaseFixture, CampaignParametersJoinLaterEventsAfterTheirOwn) {
 
 TEST_F(FirebaseFixture, MergeSkipsEmptyArraysAndKeepsOrder) {
     Params a{{"a", 1}}, b{{"b", "x"}, {"c", 2.5}};
-    EXPECT_EQ(FirebaseManager::MergeParameters({{}, a, {}, b}), (Params{{"a", 1}, {"b", "x"}, {"c", 2.5}}));
+    EXPECT_EQ(FirebaseManager::MergeParameters({{}, a, {}, b}),
+              (Params{{"a", 1}, {"b", "x"}, {"c", 2.5}}));
     EXPECT_TRUE(FirebaseManager::MergeParameters({}).empty());
 }
 
 // ------------------------------------------------------------ lifetime
 
 TEST_F(FirebaseFixture, OneManagerLivesAcrossScenesAndALaterCopyHandsOverItsFirstScene) {
-    eng.RegisterScene("Menu", [] { GameObject::Create("Firebase")->AddComponent<FirebaseManager>(); });
-    eng.RegisterScene("Shop", [] { GameObject::Create("Firebase")->AddComponent<FirebaseManager>(); });
+    eng.RegisterScene("Menu",
+                      [] { GameObject::Create("Firebase")->AddComponent<FirebaseManager>(); });
+    eng.RegisterScene("Shop",
+                      [] { GameObject::Create("Firebase")->AddComponent<FirebaseManager>(); });
     eng.LoadSceneNow("Menu");
     FirebaseManager* first = FirebaseManager::f.get();
     ASSERT_NE(first, nullptr);

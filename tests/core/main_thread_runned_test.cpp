@@ -134,7 +134,8 @@ TEST_F(MainThreadFixture, TwoLiveCopiesRunEachActionExactlyOnce) {
     MainThreadRunned* second = GameObject::Create("MainThread2")->AddComponent<MainThreadRunned>();
     EXPECT_EQ(MainThreadRunned::instance.get(), runner);
     EXPECT_EQ(runner->gameObject()->scene(), eng.dontDestroyScene());
-    EXPECT_NE(second->gameObject()->scene(), eng.dontDestroyScene());  // the copy stays in its scene
+    EXPECT_NE(second->gameObject()->scene(),
+              eng.dontDestroyScene());  // the copy stays in its scene
     int runs = 0;
     for (int i = 0; i < 3; ++i) MainThreadRunned::RunOnMainThread([&] { ++runs; });
     Frame();
@@ -143,13 +144,16 @@ TEST_F(MainThreadFixture, TwoLiveCopiesRunEachActionExactlyOnce) {
     EXPECT_EQ(runs, 3);
 }
 
-// A queued action whose target was destroyed before the drain must not run (it would touch freed memory).
+// A queued action whose target was destroyed before the drain must not run (it would touch freed
+// memory).
 struct TargetCase {
     const char* label;
     bool destroyBeforeDrain;
     int expectedRuns;
 };
-void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.label;
+}
 struct TargetLiveness : MainThreadFixture, ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(TargetLiveness, TheActionRunsOnlyWhileItsTargetLives) {
@@ -175,7 +179,8 @@ TEST_P(TargetLiveness, TheActionRunsOnlyWhileItsTargetLives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetLiveness,
-                         ::testing::Values(TargetCase{"Alive", false, 1}, TargetCase{"Destroyed", true, 0}),
+                         ::testing::Values(TargetCase{"Alive", false, 1},
+                                           TargetCase{"Destroyed", true, 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MainThreadFixture, TheFirstCopySurvivesSceneLoadsAndKeepsDraining) {
