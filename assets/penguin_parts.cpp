@@ -1,6 +1,7 @@
 #include "assets/penguin_parts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace assets::penguin {
 

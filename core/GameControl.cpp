@@ -3,6 +3,7 @@
 #include "core/SceneSetting.h"
 
 engine::Instance<GameControl> GameControl::inst;
+engine::PerEngine<bool> GameControl::replaying;
 
 void GameControl::Awake() {
     inst = this;
@@ -13,4 +14,10 @@ void GameControl::Awake() {
         setEnabled(false);
         engine::SceneManager::LoadScene("_FirstScene");
     }
+}
+
+void GameControl::GameOver() {
+    if (isGameOver) return;
+    isPlaying = false;
+    isGameOver = true;
 }

@@ -1,5 +1,7 @@
 // "_FirstScene": the boot scene with the process-wide services, the logo and the fader.
 #include "core/DATA.h"
+#include "core/MainThreadRunned.h"
+#include "services/FirebaseManager.h"
 #include "core/SceneSetting.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -25,6 +27,8 @@ void BuildFirstScene() {
     auto* setting = settingObject->AddComponent<SceneSetting>();
     GameObject::Create("PlayGamesManager")->AddComponent<PlayGamesManager>();
     GameObject::Create("DATA")->AddComponent<DATA>();
+    GameObject::Create("MainThreadRunned")->AddComponent<MainThreadRunned>();
+    GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
 
     // The fader sits under SceneSetting so it survives the loads it covers.
     GameObject* faderCanvas = MakeCanvas("FaderCanvas", 1000, &settingObject->transform());

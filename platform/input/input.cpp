@@ -32,8 +32,21 @@ PointerState& Input::PointerSlot(int id) {
     return pointers_.back();
 }
 
+void Input::CaptureKeyboard(bool captured) {
+    if (captured) {
+        captured_ = true;
+        releaseCaptureAt_ = -1;
+    } else if (captured_) {
+        releaseCaptureAt_ = frame_ + 1;
+    }
+}
+
 void Input::BeginFrame() {
     ++frame_;
+    if (releaseCaptureAt_ >= 0 && frame_ >= releaseCaptureAt_) {
+        captured_ = false;
+        releaseCaptureAt_ = -1;
+    }
     text_.clear();
     // Lifted fingers leave the list a frame after their Up; pointer 0 stays for its position.
     pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
@@ -162,17 +175,28 @@ Touch Input::GetTouch(int index) {
     return all[static_cast<size_t>(index)];
 }
 
-bool Input::GetKeyDown(KeyCode k) { return Current().keyPressed(k); }
-bool Input::GetKey(KeyCode k) { return Current().keyHeld(k); }
-bool Input::GetKeyUp(KeyCode k) { return Current().keyReleased(k); }
+bool Input::GetKeyDown(KeyCode k) {
+    Input& in = Current();
+    return !in.captured_ && in.keyPressed(k);
+}
+bool Input::GetKey(KeyCode k) {
+    Input& in = Current();
+    return !in.captured_ && in.keyHeld(k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+    Input& in = Current();
+    return !in.captured_ && in.keyReleased(k);
+}
 bool Input::anyKey() {
     Input& in = Current();
+    if (in.captured_) return GetMouseButton(0);
     for (int k = 1; k < kKeyCodeCount; ++k)
         if (in.keyHeld(static_cast<KeyCode>(k))) return true;
     return GetMouseButton(0);
 }
 bool Input::anyKeyDown() {
     Input& in = Current();
+    if (in.captured_) return GetMouseButtonDown(0);
     for (int k = 1; k < kKeyCodeCount; ++k)
         if (in.keyPressed(static_cast<KeyCode>(k))) return true;
     return GetMouseButtonDown(0);
@@ -187,6 +211,7 @@ void Input::ReportUnknown(std::string_view kind, std::string_view name) const {
 }
 
 float Input::Axis(std::string_view axis) const {
+    if (captured_) return 0;
     KeyCode negA, negB, posA, posB;
     if (axis == "Horizontal") {
         negA = KeyCode::A; negB = KeyCode::LeftArrow; posA = KeyCode::D; posB = KeyCode::RightArrow;
@@ -206,6 +231,10 @@ float Input::GetAxisRaw(std::string_view axis) { return Current().Axis(axis); }
 std::vector<KeyCode> Input::ButtonKeys(std::string_view button, bool& mouse, bool& known) const {
     mouse = false;
     known = true;
+    if (captured_) {
+        mouse = button == "Fire1";
+        return {};
+    }
     if (button == "Jump") return {KeyCode::Space, KeyCode::W, KeyCode::UpArrow};
     if (button == "Submit") return {KeyCode::Return, KeyCode::KeypadEnter};
     if (button == "Cancel") return {KeyCode::Escape};

@@ -40,6 +40,11 @@ public:
     void BeginFrame();
     // Releases every held key and pointer (they read Up next frame), e.g. when focus is lost.
     void ReleaseAll();
+    // While captured (a text field has focus) the static key, axis and button queries answer
+    // false so shortcuts do not fire while typing; the member queries still see the keys.
+    // Ending a capture takes effect from the next frame.
+    void CaptureKeyboard(bool captured);
+    bool keyboardCaptured() const { return captured_; }
 
     // --- this engine's state ---
     bool keyHeld(KeyCode k) const { return valid(k) && keys_[idx(k)].held; }
@@ -99,6 +104,8 @@ private:
     float Axis(std::string_view axis) const;
 
     engine::Engine& engine_;
+    bool captured_ = false;
+    int64_t releaseCaptureAt_ = -1;
     int64_t frame_ = 0;  // counts BeginFrame calls
     std::array<KeyState, kKeyCodeCount> keys_{};
     std::vector<PointerState> pointers_;

@@ -20,7 +20,10 @@ constexpr uint16 kMaskOn = 0xFFFF;
 
 bool Differs(float a, float b) { return std::fabs(a - b) > 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b))); }
 
+bool FiniteFrame(const Collider2D::ShapeFrame& f);
+
 bool FrameMoved(const Collider2D::ShapeFrame& a, const Collider2D::ShapeFrame& b) {
+    if (FiniteFrame(a) != FiniteFrame(b)) return true;  // NaN compares as "no change"
     return Differs(a.position.x, b.position.x) || Differs(a.position.y, b.position.y) ||
            std::fabs(detail::WrapPi(a.angle - b.angle)) > 1e-6f || Differs(a.scale.x, b.scale.x) ||
            Differs(a.scale.y, b.scale.y);
@@ -159,7 +162,7 @@ void Collider2D::CreateFixtures() {
         fd.shape = s.get();
         fd.friction = friction_;
         fd.restitution = bounciness_;
-        fd.density = density_;
+        fd.density = 0;  // the body computes its mass itself (Rigidbody2D::ApplyMass)
         fd.isSensor = isTrigger_;
         fd.filter.maskBits = live_ ? kMaskOn : 0;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -216,8 +219,7 @@ void Collider2D::ApplyMaterial() {
 
 void Collider2D::Sync() {
     if (!registered_ || !worldAlive()) return;
-    if (needsAttach_ || FindRigidbody() != attached_ || !built_) {
-        built_ = built_ && !needsAttach_;
+    if (needsAttach_ || !built_ || FindRigidbody() != attached_) {
         Attach();
         return;
     }
@@ -275,9 +277,7 @@ void Collider2D::setDensity(float d) {
     if (!std::isfinite(d) || d < 0)
         return detail::Refuse("Collider2D.density", "must be >= 0 and finite (kg/m^2)", d, density_);
     density_ = d;
-    if (!worldAlive()) return;
-    for (b2Fixture* f : fixtures_) f->SetDensity(d);
-    if (attached_) attached_->ApplyMass();
+    if (attached_ && worldAlive()) attached_->ApplyMass();
 }
 
 Bounds2D Collider2D::bounds() const {
@@ -287,6 +287,8 @@ Bounds2D Collider2D::bounds() const {
         return {{p.x, p.y}, {p.x, p.y}};
     }
     b2AABB total;
+    total.lowerBound.Set(0, 0);
+    total.upperBound.Set(0, 0);
     bool first = true;
     for (b2Fixture* f : fixtures_)
         for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c) {

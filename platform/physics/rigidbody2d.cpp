@@ -146,30 +146,35 @@ void Rigidbody2D::DetachCollider(Collider2D* c) {
 void Rigidbody2D::ApplyMass() {
     if (!body_ || !worldAlive() || tearingDown_) return;
     if (body_->GetType() == b2_dynamicBody) {
-        if (useAutoMass_) {
-            body_->ResetMassData();
-        } else {
-            // The explicit mass spreads over the shapes' areas, whatever their densities.
-            float area = 0, inertia = 0;
-            b2Vec2 moment(0, 0);
-            for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+        // Fixtures keep density 0 and the mass is always computed here: Box2D's own pass (run
+        // on every fixture and type change) asserts on inertia that float rounding can zero.
+        // The explicit mass spreads over the shapes' areas whatever their densities; auto mass
+        // weighs each shape by its collider's density.
+        float total = 0, inertia = 0;
+        b2Vec2 moment(0, 0);
+        for (Collider2D* c : colliders_) {
+            float density = useAutoMass_ ? c->density() : 1.0f;
+            for (b2Fixture* f : c->fixtures()) {
                 b2MassData md;
-                f->GetShape()->ComputeMass(&md, 1.0f);
-                area += md.mass;
+                f->GetShape()->ComputeMass(&md, density);
+                total += md.mass;
                 moment += md.mass * md.center;
                 inertia += md.I;
             }
-            b2MassData out;
-            out.mass = mass_;
-            if (area > 0) {
-                out.center = (1.0f / area) * moment;
-                out.I = inertia * (mass_ / area);
-            } else {
-                out.center.SetZero();
-                out.I = 0;
-            }
-            body_->SetMassData(&out);
         }
+        float mass = useAutoMass_ ? (total > 0 ? total : 1.0f) : mass_;
+        b2MassData out;
+        out.mass = mass;
+        out.center.SetZero();
+        out.I = 0;  // no turning inertia: Box2D then keeps the angular velocity as set
+        if (total > 0) {
+            out.center = (1.0f / total) * moment;
+            float offset = mass * b2Dot(out.center, out.center);
+            float central = (inertia - total * b2Dot(out.center, out.center)) * (mass / total);
+            // Box2D asserts that the inertia left after removing the offset is positive.
+            if (central > 1e-4f * offset && central > 0) out.I = offset + central;
+        }
+        body_->SetMassData(&out);
     }
     world_->OnMassChanged(this);
 }
@@ -335,6 +340,7 @@ float Rigidbody2D::mass() const {
 void Rigidbody2D::setMass(float kg) {
     if (!std::isfinite(kg) || kg <= 0)
         return detail::Refuse("Rigidbody2D.mass", "must be > 0 and finite (kg)", kg, mass_);
+    if (kg == mass_) return;  // game code sets it every step; mass data is already current
     mass_ = kg;
     ApplyMass();
 }

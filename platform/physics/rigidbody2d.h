@@ -33,7 +33,8 @@ public:
     void setIsKinematic(bool k) { setBodyType(k ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
 
     // Mass in kg (default 1, > 0). Kept across body-type and collider changes; spread over the
-    // colliders' areas for the centre of mass and inertia. With auto mass: density x area.
+    // colliders' areas for the centre of mass and inertia.
+    // With auto mass the mass is the sum of each collider's density x area instead.
     float mass() const;
     void setMass(float kg);
     bool useAutoMass() const { return useAutoMass_; }

@@ -9,8 +9,11 @@
 //   4. poses are written back to the transforms (x, y and rotation about z; z is kept);
 //   5. trigger colliders on kinematic/static bodies are tested against other kinematic/static
 //      colliders by our own overlap pass (Box2D never pairs two non-dynamic bodies);
-//   6. enter/stay/exit callbacks go to every component of both objects. Handlers may create
-//      and destroy objects; events of objects destroyed meanwhile are skipped.
+//   6. enter/stay/exit callbacks go to every component of both objects (and of the body's object
+//      when a collider sits on a child), disabled components included so a handler can switch
+//      itself on. Handlers may create and destroy objects; events of objects destroyed (or
+//      waiting for destruction) meanwhile are skipped. A thrown exception is logged and the
+//      other handlers still run.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/overlays.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/png.h"
 #include "platform/render/rect.h"
 #include "platform/render/renderer.h"

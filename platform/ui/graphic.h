@@ -22,6 +22,8 @@ public:
     engine::Color stateTint() const { return tint_; }
     void setStateTint(engine::Color c) { tint_ = c; }
 
+    // The element's RectTransform (added when missing, e.g. before the object wakes).
+    // The element's RectTransform (added when missing, e.g. before the object wakes).
     RectTransform* rectTransform() const;
 
     void Awake() override;

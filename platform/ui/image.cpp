@@ -83,7 +83,7 @@ void Image::DrawUi(render::Renderer& renderer, const Placement& place, float gro
         else hi.y = fill;
     } else if (type_ == ImageType::Filled && fill < 1) {
         // Clock sweep: a fan from the centre through the square's border, with a vertex at
-        // every corner the sweep passes so each edge piece is straight.
+        // every corner the sweep passes so each stretch of edge is straight.
         static const float kStart[4] = {-90, 0, 90, 180};  // Bottom, Right, Top, Left
         float start = kStart[std::clamp(fillOrigin_, 0, 3)];
         float sweep = fill * 360;

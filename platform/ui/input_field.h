@@ -1,7 +1,8 @@
 // InputField: a one-line text entry. A click focuses it; while focused it takes the frame's
 // typed text from input (control characters dropped), Backspace removes the last character,
 // Return or Escape ends the edit. It shows its text in textComponent and its placeholder
-// while empty. While any field is focused, key shortcuts should be ignored (AnyFocused).
+// while empty. While a field has focus, input's key queries (GetKeyDown, axes, buttons)
+// answer false, so the game's key shortcuts do not fire while the player types.
 #pragma once
 #include <string>
 

@@ -137,6 +137,7 @@ void UiSystem::SetFocusedField(InputField* field) {
     InputField* old = focused_.get();
     if (old == field) return;
     focused_ = field;
+    engine_.Service<input::Input>().CaptureKeyboard(field != nullptr);
     if (old) old->OnFocusLost();
 }
 

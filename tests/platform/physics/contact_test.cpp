@@ -29,7 +29,7 @@ TEST_F(Contacts, EnterStayExitAreDeliveredAfterTheStepWithTheFirstContactPoint) 
     StepPhysics(5);
     ASSERT_EQ(ballLog->Count("CollisionEnter"), 1);
     EXPECT_EQ(ballLog->Count("CollisionStay"), 4);  // every later step while touching
-    EXPECT_EQ(groundLog->Count("CollisionEnter"), 1);
+    ASSERT_EQ(groundLog->Count("CollisionEnter"), 1);
 
     const auto& enter = ballLog->entries.front();
     EXPECT_EQ(enter.what, "CollisionEnter");
@@ -63,6 +63,7 @@ TEST_F(Contacts, RelativeVelocityIsTheImpactSpeed) {
     ballLog = ball->gameObject()->AddComponent<Recorder>();
     StepPhysics(3);
     ASSERT_EQ(ballLog->Count("CollisionEnter"), 1);
+    ASSERT_EQ(ballLog->entries.front().what, "CollisionEnter");
     EXPECT_NEAR(ballLog->entries.front().collision.relativeVelocity.y, -6, 0.3f);
 }
 
@@ -151,6 +152,13 @@ TEST_F(Contacts, ChildColliderReportsToItsObjectAndToTheBodysObject) {
     EXPECT_EQ(bodyLog->Count("CollisionEnter"), 1);
 }
 
+TEST_F(Contacts, DisabledComponentsStillHearContacts) {
+    SetUpRestingBall();
+    ballLog->setEnabled(false);  // so a handler can switch its component back on
+    StepPhysics(2);
+    EXPECT_EQ(ballLog->Count("CollisionEnter"), 1);
+}
+
 struct TriggerCase {
     const char* name;
     RigidbodyType2D moverType;
@@ -188,6 +196,7 @@ TEST_P(NonDynamicTriggers, OverlapPassReportsWhatBox2DSkips) {
         EXPECT_EQ(moverLog->Count("TriggerExit"), 1);
         EXPECT_EQ(targetLog->Count("TriggerEnter"), 1);
         EXPECT_EQ(targetLog->Count("TriggerExit"), 1);
+        ASSERT_FALSE(moverLog->entries.empty());
         EXPECT_EQ(moverLog->entries.front().other, "Floe");
     } else {
         EXPECT_TRUE(moverLog->entries.empty());

@@ -165,3 +165,37 @@ TEST_F(PhysicsTest, ChildColliderOffsetIsInTheBodysFrame) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Box2D's own checks are live in the library we link and abort the process: degenerate
+// geometry must be tamed before it gets there.
+TEST_F(PhysicsTest, DegenerateGeometryNeverReachesBox2DChecks) {
+    for (bool autoMass : {false, true}) {
+        GameObject* go = Object(autoMass ? "Auto" : "Explicit", {autoMass ? 50.0f : -50.0f, 5});
+        auto* rb = go->AddComponent<physics::Rigidbody2D>();
+        rb->setUseAutoMass(autoMass);
+        go->AddComponent<physics::BoxCollider2D>()->setSize({0, 0});
+        go->AddComponent<physics::CircleCollider2D>()->setRadius(0);
+        go->AddComponent<physics::PolygonCollider2D>()->setPoints({{0, 0}, {1, 1}, {2, 2}, {1e-7f, 1e-7f}});
+        go->AddComponent<physics::EdgeCollider2D>()->setPoints({{0, 0}, {0, 0}});
+        // A tiny shape far from the body's origin leaves almost no inertia after the offset.
+        GameObject* far = GameObject::Create("Far", &go->transform());
+        far->transform().setLocalPosition({3000, 0, 0});
+        far->AddComponent<physics::CircleCollider2D>()->setRadius(0.01f);
+        GameObject* flat = GameObject::Create("Flat", &go->transform());
+        flat->transform().setLocalScale({0, 1, 1});
+        flat->AddComponent<physics::PolygonCollider2D>();
+        rb->setBodyType(RigidbodyType2D::Kinematic);
+        rb->setBodyType(RigidbodyType2D::Dynamic);
+        rb->setFreezeRotation(true);
+        rb->setFreezeRotation(false);
+        EXPECT_GT(rb->mass(), 0);
+    }
+    StepPhysics(5);
+    EXPECT_EQ(Errors(), 0) << LastError();
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -67,3 +67,21 @@ TEST_F(LineTextTest, TextMeshDrawsInTheWorld) {
     frame = Frame();
     EXPECT_EQ(CountWhere(*frame, [](Color32 c) { return c.r > 200 && c.g > 200 && c.b < 60; }), 0);
 }
+
+TEST_F(LineTextTest, ParticleBurstDrawsThenFadesAway) {
+    MakeCamera();
+    auto* go = engine::GameObject::Create("Smoke");
+    auto* ps = go->AddComponent<render::ParticleSystem>();
+    ps->settings.burst = 10;
+    ps->settings.lifetime = 0.5f;
+    ps->settings.startColor = {1, 1, 1, 1};
+    ps->settings.endColor = {1, 1, 1, 1};
+    auto frame = Frame();
+    EXPECT_EQ(ps->particleCount(), 10);
+    EXPECT_GT(CountWhere(*frame, [](Color32 c) { return c.r > 100; }), 50);
+    for (int i = 0; i < 40; ++i) engine.Step(1.0 / 60);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->Emit(1000);
+    EXPECT_EQ(ps->particleCount(), ps->settings.maxParticles);
+}

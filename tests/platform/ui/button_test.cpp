@@ -155,3 +155,21 @@ TEST_F(ButtonTest, PointerOverUiAndRaycastResults) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(ui::EventSystem::current(), nullptr);
 }
+
+TEST_F(ButtonTest, ToggleFlipsOnClickAndShowsItsCheckmark) {
+    auto* go = Box("Music", {100, 800}, {80, 80}, Color::white())->gameObject();
+    auto* check = Box("Check", {40, 40}, {40, 40}, Color::white(), &go->transform());
+    auto* toggle = go->AddComponent<ui::Toggle>();
+    toggle->setGraphic(check);
+    std::vector<bool> seen;
+    toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+    Tap({100, 800});
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(check->enabled());
+    Tap({100, 800});
+    EXPECT_TRUE(toggle->isOn());
+    toggle->setIsOn(true);  // no change, no event
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(check->enabled());
+}

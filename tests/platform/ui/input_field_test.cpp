@@ -83,3 +83,19 @@ TEST_F(InputFieldTest, AClickOnANonInteractableFieldGivesNoFocus) {
     Tap({270, 600});
     EXPECT_FALSE(field->isFocused());
 }
+
+TEST_F(InputFieldTest, KeyShortcutsAreSwallowedWhileTyping) {
+    Tap({270, 600});
+    in.QueueEvent(input::InputEvent::KeyDown(input::KeyCode::X));
+    in.QueueEvent(input::InputEvent::Text("x"));
+    Frame();
+    EXPECT_FALSE(input::Input::GetKeyDown(input::KeyCode::X));
+    EXPECT_TRUE(in.keyPressed(input::KeyCode::X));
+    EXPECT_EQ(field->text(), "x");
+    in.QueueEvent(input::InputEvent::KeyUp(input::KeyCode::X));
+    Key(input::KeyCode::Return);
+    EXPECT_FALSE(field->isFocused());
+    in.QueueEvent(input::InputEvent::KeyDown(input::KeyCode::X));
+    Frame();
+    EXPECT_TRUE(input::Input::GetKeyDown(input::KeyCode::X));
+}

@@ -75,3 +75,31 @@ TEST_F(RectLayoutTest, ReferenceResolutionScalesTheCanvas) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
     EXPECT_EQ(errors.size(), 1u);
 }
+
+TEST_F(RectLayoutTest, NonFiniteValuesAreRefusedAndLeaveTheStateAlone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto* rt = ui::RectTransform::Of(Element("E", {10, 20}, {30, 40}));
+    auto* group = rt->gameObject()->AddComponent<ui::CanvasGroup>();
+    auto* bar = rt->gameObject()->AddComponent<ui::Scrollbar>();
+    bar->setValue(0.3f);
+    for (float bad : {nan, inf, -inf}) {
+        rt->setAnchoredPosition({bad, 1});
+        rt->setSizeDelta({1, bad});
+        rt->setAnchorMin({bad, 0});
+        rt->setAnchorMax({0, bad});
+        rt->setPivot({bad, bad});
+        rt->setOffsetMin({bad, 0});
+        rt->SetSizeWithCurrentAnchors(ui::Axis::Horizontal, bad);
+        group->setAlpha(bad == -inf ? nan : bad);
+        bar->setValue(nan);
+    }
+    EXPECT_EQ(rt->anchoredPosition(), (Vector2{10, 20}));
+    EXPECT_EQ(rt->sizeDelta(), (Vector2{30, 40}));
+    EXPECT_EQ(rt->anchorMin(), (Vector2{0, 0}));
+    EXPECT_EQ(rt->pivot(), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(group->alpha(), 1);
+    EXPECT_FLOAT_EQ(bar->value(), 0.3f);
+    group->setAlpha(7);
+    EXPECT_EQ(group->alpha(), 1);
+    EXPECT_FALSE(errors.empty());
+}

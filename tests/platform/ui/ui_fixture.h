@@ -30,15 +30,15 @@ struct UiFixture : ::testing::Test {
         engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     }
 
-    // An element of `size` whose centre sits at `centre` on the screen (the canvas is the screen).
+    // An element of `size` whose centre sits at `centre` from its parent's bottom-left corner
+    // (on the screen when the parent is the canvas).
     engine::GameObject* Element(const char* name, engine::Vector2 centre, engine::Vector2 size,
                                 engine::Transform* parent = nullptr) {
         auto* go = engine::GameObject::Create(name, parent ? parent : &canvas->transform());
         auto* rt = ui::RectTransform::Of(go);
         rt->setAnchors({0, 0}, {0, 0});
         rt->setSizeDelta(size);
-        if (!parent) rt->setAnchoredPosition(centre);
-        else rt->setAnchoredPosition(centre);
+        rt->setAnchoredPosition(centre);
         return go;
     }
     ui::Image* Box(const char* name, engine::Vector2 centre, engine::Vector2 size, engine::Color c,
