@@ -17,6 +17,8 @@ namespace assets {
 
 inline constexpr int kHatCount = 6;
 inline constexpr int kGlassesCount = 5;
+// Best endless score that unlocks each hat, by hat index (the catalogue's hat prices).
+inline constexpr int kHatScoreThresholds[kHatCount] = {0, 10, 25, 50, 100, 200};
 
 // kHatCount sprites, entry 0 null.
 std::vector<std::shared_ptr<render::Sprite>> DrawHats();

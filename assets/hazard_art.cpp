@@ -1,5 +1,6 @@
 // Hazards: bird, crocodile, spider and its web, spikes, trap ball.
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 

@@ -1,6 +1,9 @@
 // Pickups (fish, gem) and the marks of play: aim marker, flight-preview dot, smoke puff.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <tuple>
+#include <utility>
 
 #include "assets/world_parts.h"
 

@@ -12,6 +12,7 @@ namespace render {
 class TextMesh : public Drawable {
 public:
     const std::string& text() const { return text_; }
+    const std::string* ShownText() const override { return &text_; }
     void setText(std::string t) { text_ = std::move(t); }
     // Raster size of the font in pixels (1..512).
     int fontSize() const { return fontSize_; }

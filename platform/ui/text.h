@@ -11,6 +11,7 @@ namespace ui {
 class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }
+    const std::string* ShownText() const override { return &text_; }
     void setText(std::string t) { text_ = std::move(t); }
     int fontSize() const { return fontSize_; }
     // 1..300 canvas units; other values are refused (logged).

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/dump.h"
 #include "app/game.h"
 #include "app/loops.h"
 #include "platform/prefs/player_prefs.h"
@@ -56,6 +57,13 @@ TEST_F(BootTest, BootsThroughTheLogoIntoTheMenuAndWritesTheRecord) {
     ASSERT_EQ(j.size(), 13u);
     EXPECT_EQ(j.begin().key(), "namePlayer");
     EXPECT_EQ((--j.end()).key(), "scoreMultiplayers");
+    // The menu shows the player's name from the record.
+    auto dump = nlohmann::json::parse(app::SceneDumpJson(r.game->engine()));
+    EXPECT_EQ(dump["scene"], "Menu");
+    bool named = false;
+    for (auto& o : dump["objects"])
+        if (o["path"] == "Canvas/PlayerName") named = o["texts"][0].get<std::string>().rfind("Player", 0) == 0;
+    EXPECT_TRUE(named);
 }
 
 TEST_F(BootTest, TheMenuLoadArrivesAfterTheLogoSequence) {

@@ -2,6 +2,7 @@
 // handlers that create and destroy objects.
 #include <box2d/box2d.h>
 
+#include <array>
 #include <stdexcept>
 
 #include "tests/platform/physics/physics_fixture.h"
@@ -305,6 +306,86 @@ TEST_F(Contacts, LayerChangeOnTheObjectIsPickedUp) {
     ball->gameObject()->setLayer(8);
     StepPhysics(30);
     EXPECT_LT(ball->position().y, -1);
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Handlers that tear the scene apart while contacts keep coming.
+struct Vandal : engine::Component {
+    uint32_t* seed = nullptr;
+    int* spawned = nullptr;
+    std::array<int, 8>* done = nullptr;   // how often each kind of mischief happened
+    uint32_t Next() {
+        *seed ^= *seed << 13;
+        *seed ^= *seed >> 17;
+        *seed ^= *seed << 5;
+        return *seed;
+    }
+    void Act(GameObject* other) {
+        GameObject* self = gameObject();
+        uint32_t what = Next() % 8;
+        if (other->name() == "Ground" && (what == 0 || what == 3)) return;  // the floor stays
+        ++(*done)[what];
+        switch (what) {
+            case 0: engine::Destroy(other); break;
+            case 1:
+                if (auto* rb = self->GetComponent<physics::Rigidbody2D>()) engine::Destroy(rb);
+                break;
+            case 2:
+                if (auto* c = self->GetComponent<physics::Collider2D>()) c->setEnabled(!c->enabled());
+                break;
+            case 3:
+                if (auto* c = other->GetComponent<physics::Collider2D>()) engine::Destroy(c);
+                break;
+            case 4: {
+                GameObject* go = GameObject::Create("Spawn" + std::to_string((*spawned)++));
+                go->transform().setPosition(self->transform().position() + Vector3{0, 2, 0});
+                go->AddComponent<physics::Rigidbody2D>();
+                go->AddComponent<physics::CircleCollider2D>()->setRadius(0.3f);
+                go->AddComponent<Vandal>(*this);
+                break;
+            }
+            case 5: self->transform().SetParent(&other->transform()); break;
+            case 6: self->SetActive(false); break;
+            default: break;
+        }
+    }
+    Vandal() = default;
+    Vandal(const Vandal& o) : engine::Component(), seed(o.seed), spawned(o.spawned), done(o.done) {}
+    void OnCollisionEnter2D(physics::Collision2D& c) override { Act(c.gameObject); }
+    void OnCollisionStay2D(physics::Collision2D& c) override {
+        if (Next() % 16 == 0) Act(c.gameObject);
+    }
+    void OnTriggerEnter2D(physics::Collider2D& o) override { Act(o.gameObject()); }
+};
+
+TEST_F(PhysicsTest, HandlersTearingTheSceneApartNeverBreakThePhysics) {
+    uint32_t seed = 12345;
+    int spawned = 0;
+    std::array<int, 8> done{};
+    Ground(0, 100);
+    for (int i = 0; i < 30; ++i) {
+        GameObject* go = Object("Piece" + std::to_string(i), {-7.5f + (i % 10) * 1.5f, 1 + (i / 10) * 1.2f});
+        go->AddComponent<physics::Rigidbody2D>();
+        if (i % 2) go->AddComponent<physics::BoxCollider2D>()->setSize({0.8f, 0.8f});
+        else go->AddComponent<physics::CircleCollider2D>()->setRadius(0.4f);
+        if (i % 7 == 0) go->GetComponent<physics::Collider2D>()->setIsTrigger(true);
+        auto* v = go->AddComponent<Vandal>();
+        v->seed = &seed;
+        v->spawned = &spawned;
+        v->done = &done;
+    }
+    for (int i = 0; i < 200 && spawned < 300; ++i) StepPhysics(1);
+    for (int kind = 0; kind < 7; ++kind) EXPECT_GT(done[kind], 0) << "mischief " << kind << " never happened";
+    EXPECT_EQ(Errors(), 0) << LastError();
+    // What is left still behaves: a fresh ball lands on the ground.
+    auto* probe = Ball("Probe", {40, 3});
+    StepPhysics(80);
+    EXPECT_NEAR(probe->position().y, 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "world/PlatformLink.h"
+
+PlatformLink& PlatformLink::Current() { return engine::Engine::Current().Service<PlatformLink>(); }

@@ -1,0 +1,14 @@
+// Keeps the water under the camera: every physics step, unless the water splashed in the
+// last half second, its x eases toward the camera's x (fully once 2 s of game time passed).
+#pragma once
+#include "platform/engine/engine.h"
+
+class WaterSurface;
+
+class WaterFollow : public engine::Component {
+public:
+    engine::Ref<WaterSurface> wtr;
+
+    void Start() override;
+    void FixedUpdate() override;
+};

@@ -1,0 +1,18 @@
+// Draws the WaterSurface on its object: a body of water from the moving surface down to
+// `bottomDepth`, shaded lighter at the top, with a thin foam line along the surface.
+#pragma once
+#include "platform/engine/engine.h"
+#include "platform/render/drawable.h"
+
+class WaterSurface;
+
+class WaterSurfaceRenderer : public render::Drawable {
+public:
+    float bottomDepth = 14;  // m below the rest line drawn
+    float foamWidth = 0.08f; // m
+    engine::Color top{0.30f, 0.62f, 0.86f, 0.80f};
+    engine::Color bottom{0.05f, 0.20f, 0.42f, 0.95f};
+    engine::Color foam{0.92f, 0.97f, 1.0f, 0.95f};
+
+    void Draw(render::Renderer& renderer, const render::Camera& camera) override;
+};

@@ -1,0 +1,3 @@
+#include "world/WindControl.h"
+
+void WindControl::StartTheWind() { ++startCalls_; }
