@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -121,7 +122,10 @@ struct Flow {
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "art_preview.png";
     engine::ResourceRegistry reg;
+    auto start = std::chrono::steady_clock::now();
     assets::RegisterArt(reg);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("RegisterArt drew everything in %.1f ms\n", ms);
 
     const int width = 1700, height = 2000;
     assets::CairoCanvas canvas(width, height);

@@ -258,8 +258,6 @@ SpritePtr TrapBall() {
     Ellipse(cr, 32, 32, 19, 19);
     FillRadial(cr, 25, 24, 26, Lighten(iron, 0.45), Darken(iron, 0.4), true);
     Stroke(cr, edge, 2.2);
-    Ellipse(cr, 32, 32, 19, 5);
-    Stroke(cr, {0.85, 0.20, 0.15}, 2.5, 0.9);
     Ellipse(cr, 25, 23, 5, 3);
     SetColor(cr, kWhite, 0.55);
     cairo_fill(cr);

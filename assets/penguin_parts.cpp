@@ -92,8 +92,8 @@ void DrawBellyStyle(cairo_t* cr, const PenguinLook& look) {
             // A fluffy edge: white puffs along the belly's outline.
             for (int i = 0; i < 14; ++i) {
                 double a = i * 2 * M_PI / 14;
-                double x = 25.5 * std::cos(a), y = 21 + 28.5 * std::sin(a);
-                Ellipse(cr, x, y, 5.2, 5.2);
+                double x = 23.5 * std::cos(a), y = 21 + 25.5 * std::sin(a);
+                Ellipse(cr, x, y, 4.4, 4.4);
             }
             SetColor(cr, Lighten(look.belly, 0.5));
             cairo_fill(cr);
@@ -289,8 +289,9 @@ void DrawHeadMarks(cairo_t* cr, const PenguinLook& look) {
             Ellipse(cr, 0, -20, 30, 23);
             FillVertical(cr, -43, Lighten(look.belly, 0.3), 4, Darken(look.belly, 0.08));
             cairo_new_path(cr);
-            cairo_arc(cr, 0, -31, 22, 22 * M_PI / 180, 158 * M_PI / 180);
-            Stroke(cr, look.head, 2.6);
+            // The strap runs low across the throat, well below the beak, so it never reads as a mouth.
+            cairo_arc(cr, 0, -44, 40, 52 * M_PI / 180, 128 * M_PI / 180);
+            Stroke(cr, look.head, 2.2);
             break;
         case PenguinHeadMark::NinjaMask:
             RoundedRect(cr, -26, -43, 52, 18, 9);

@@ -74,16 +74,17 @@ void DrawGlyph(cairo_t* cr, const std::string& name) {
         cairo_close_path(cr);
         OutlinedFill(cr, kWhite, kNavy, kGlyphOutline);
     } else if (name == "IconReplay") {
-        double a0 = -0.25 * M_PI, a1 = 1.35 * M_PI;
+        // Nearly a full turn, open at the top; the head points along the turn at its end.
+        double a0 = -0.12 * M_PI, a1 = 1.5 * M_PI, cx = 32, cy = 34, r = 16;
         OutlinedStroke(cr, [&] {
             cairo_new_path(cr);
-            cairo_arc(cr, 32, 34, 16, a1 - 2 * M_PI, a0);
+            cairo_arc(cr, cx, cy, r, a0, a1);
         }, 6);
-        // Arrow head at the open end, pointing along the turn.
-        double x = 32 + 16 * std::cos(a0), y = 34 + 16 * std::sin(a0);
-        cairo_move_to(cr, x - 10, y - 4);
-        cairo_line_to(cr, x + 7, y - 9);
-        cairo_line_to(cr, x + 3, y + 9);
+        double px = cx + r * std::cos(a1), py = cy + r * std::sin(a1);
+        double tx = -std::sin(a1), ty = std::cos(a1), nx = std::cos(a1), ny = std::sin(a1);
+        cairo_move_to(cr, px + tx * 12, py + ty * 12);
+        cairo_line_to(cr, px - tx * 3 + nx * 9, py - ty * 3 + ny * 9);
+        cairo_line_to(cr, px - tx * 3 - nx * 9, py - ty * 3 - ny * 9);
         cairo_close_path(cr);
         OutlinedFill(cr, kWhite, kNavy, kGlyphOutline);
     } else {

@@ -1,0 +1,3 @@
+#include "world/RopeDisplay.h"
+
+void RopeDisplay::Awake() { engine::Destroy(gameObject()); }

@@ -1,0 +1,3 @@
+#include "world/RopeManager.h"
+
+engine::Instance<RopeManager> RopeManager::Instance;
