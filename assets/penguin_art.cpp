@@ -114,9 +114,13 @@ std::shared_ptr<render::Sprite> DrawPenguinIcon(const PenguinLook& look, const s
     constexpr int kSize = 128;
     CairoCanvas canvas(kSize, kSize);
     cairo_t* cr = canvas.cr();
-    // Head and shoulders: penguin space y -58..18 fills the square.
-    cairo_translate(cr, kSize / 2.0, kSize / 2.0 + 36);
-    cairo_scale(cr, 1.5, 1.5);
+    // Head and shoulders: penguin space y -58..18 fills the square; a penguin with something
+    // standing on its crown is drawn smaller so the whole of it shows.
+    bool tall = look.crown == PenguinCrown::Antennae || look.crown == PenguinCrown::Antenna ||
+                look.crown == PenguinCrown::Stem;
+    double scale = tall ? 1.25 : 1.5, centreY = tall ? 36 : 24;
+    cairo_translate(cr, kSize / 2.0, kSize / 2.0 + centreY * scale);
+    cairo_scale(cr, scale, scale);
     DrawPart(cr, look, 4);
     cairo_save(cr);
     cairo_scale(cr, -1, 1);

@@ -317,7 +317,7 @@ void DrawHeadMarks(cairo_t* cr, const PenguinLook& look) {
 
 void DrawNinjaKnot(cairo_t* cr, const PenguinLook& look) {
     Rgb c = look.mark;
-    for (auto [ex, ey] : {std::pair{-47.0, -44.0}, {-45.0, -33.0}}) {
+    for (auto [ex, ey] : {std::pair{-44.0, -44.0}, {-42.0, -33.0}}) {
         cairo_move_to(cr, -27, -49);
         cairo_curve_to(cr, -34, -50, -40, ey - 6, ex, ey);
         cairo_line_to(cr, ex + 3, ey + 5);

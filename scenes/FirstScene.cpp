@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "scenes/register.h"
 #include "scenes/ui_kit.h"
+#include "services/Ads.h"
 #include "services/PlayGamesManager.h"
 
 namespace scenes {
@@ -29,6 +30,7 @@ void BuildFirstScene() {
     GameObject::Create("DATA")->AddComponent<DATA>();
     GameObject::Create("MainThreadRunned")->AddComponent<MainThreadRunned>();
     GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
+    GameObject::Create("Ads")->AddComponent<Ads>();
 
     // The fader sits under SceneSetting so it survives the loads it covers.
     GameObject* faderCanvas = MakeCanvas("FaderCanvas", 1000, &settingObject->transform());

@@ -1,6 +1,7 @@
 #include "scenes/register.h"
 
 #include "assets/logo_art.h"
+#include "assets/skins.h"
 #include "assets/sounds.h"
 #include "platform/engine/engine.h"
 
@@ -10,6 +11,7 @@ void RegisterResources(engine::Engine& engine) {
     auto& res = engine.resources();
     if (res.Has("Sprites/Logo")) return;
     assets::RegisterSounds(res);
+    assets::RegisterArt(res);
     res.Register<render::Sprite>("Sprites/Logo", assets::DrawLogo());
 }
 

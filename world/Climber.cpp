@@ -27,6 +27,9 @@ void Climber::Start() {
     }
     // Already the state: no entry effect, the body keeps the mass the scene gave it.
     ChangeState(PenguinState::GROUNDED);
+    // A frame may come before the first physics step; probing once now keeps a penguin placed
+    // on the ice from reading as airborne (and "landing" with a sound) on that frame.
+    Probe();
 }
 
 void Climber::ChangeState(PenguinState newState) {
@@ -95,6 +98,15 @@ void Climber::HandleCurrentState() {
 }
 
 void Climber::FixedUpdate() {
+    Probe();
+    physics::Rigidbody2D* rb = m_Rigidbody2D.get();
+    if (rb && config) {
+        engine::Vector2 v = rb->velocity();
+        if (v.magnitude() > config->maxVelX) rb->setVelocity(v.normalized() * config->maxVelX);
+    }
+}
+
+void Climber::Probe() {
     prevGround = m_Grounded;
     m_Grounded = false;
     physics::Rigidbody2D* rb = m_Rigidbody2D.get();
@@ -123,11 +135,6 @@ void Climber::FixedUpdate() {
     if (PenguinAnimator* anim = m_Anim.get()) {
         anim->SetBool("Ground", m_Grounded);
         anim->SetBool("Swimming", swimming);
-    }
-
-    if (rb && config) {
-        engine::Vector2 v = rb->velocity();
-        if (v.magnitude() > config->maxVelX) rb->setVelocity(v.normalized() * config->maxVelX);
     }
 }
 

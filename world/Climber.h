@@ -101,6 +101,8 @@ public:
 private:
     // Upright: rotation angle about z set to 0 (body and transform).
     void TurnUpright();
+    // Grounding probe: ice under the feet, platform riders, the animator's bools.
+    void Probe();
     void RunStateMachine();
     void SpawnSmoke(engine::Vector2 point);
     void Debug(const std::string& line) const;

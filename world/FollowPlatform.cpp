@@ -1,6 +1,6 @@
 #include "world/FollowPlatform.h"
 
-#include "platform/render/camera.h"
+#include "world/MainCamera.h"
 #include "world/PlatformLink.h"
 #include "world/net_seam.h"
 
@@ -26,7 +26,7 @@ void FollowPlatform::Start() {
 
 void FollowPlatform::Update() {
     if (IsAdventure(SceneName) || net_seam::IsListening()) return;
-    render::Camera* cam = render::Camera::main();
+    render::Camera* cam = CachedMainCamera(camera_);
     if (!cam) return;
     transform().setPosition({cam->transform().position().x, transform().position().y, 0});
 }

@@ -6,6 +6,10 @@
 
 #include "platform/engine/engine.h"
 
+namespace render {
+class Camera;
+}
+
 class FollowPlatform : public engine::Component {
 public:
     static engine::Instance<FollowPlatform> instance;  // the last one that started
@@ -22,4 +26,7 @@ public:
     void SetPositionSensorServerRpc(engine::Vector3 position);
     // Height of the ground the sensor stands for: own y + 1.5.
     float GetYPosition() const;
+
+private:
+    engine::Ref<render::Camera> camera_;
 };

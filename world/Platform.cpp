@@ -7,7 +7,7 @@
 #include "core/GameMode.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/collider2d.h"
-#include "platform/render/camera.h"
+#include "world/MainCamera.h"
 #include "platform/tween/tweening.h"
 #include "world/PlatformLink.h"
 #include "world/net_seam.h"
@@ -103,7 +103,7 @@ void Platform::FixedUpdate() {
 
 void Platform::LateUpdate() {
     if (dontDestroyIt || destroyRequested()) return;
-    render::Camera* cam = render::Camera::main();
+    render::Camera* cam = CachedMainCamera(camera_);
     if (!cam) return;
     if (cam->transform().position().x - transform().position().x > kRemoveBehind) engine::Destroy(gameObject());
 }

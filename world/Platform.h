@@ -7,6 +7,10 @@
 
 #include "platform/engine/engine.h"
 
+namespace render {
+class Camera;
+}
+
 namespace physics {
 class Rigidbody2D;
 }
@@ -66,5 +70,6 @@ public:
     void RecordOrigin(engine::Vector3 position);
 
 private:
+    engine::Ref<render::Camera> camera_;
     bool originRecorded_ = false;
 };

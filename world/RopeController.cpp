@@ -13,8 +13,10 @@ constexpr float kPi = 3.14159265358979f;
 
 engine::GameObject* BeltOf(physics::Rigidbody2D* body) {
     if (!body) return nullptr;
-    HookBelt* belt = body->gameObject()->GetComponentInChildren<HookBelt>(true);
-    return belt ? belt->gameObject() : body->gameObject();
+    if (HookBelt* belt = body->gameObject()->GetComponentInChildren<HookBelt>(true)) return belt->gameObject();
+    // Penguins built before they carried the marker name the child instead.
+    if (engine::Transform* t = body->transform().Find("HookBelt")) return t->gameObject();
+    return body->gameObject();
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/render/camera.h"
+#include "world/MainCamera.h"
 #include "world/WaterSurface.h"
 
 void WaterFollow::Start() { wtr = gameObject()->GetComponent<WaterSurface>(); }
@@ -13,7 +13,7 @@ void WaterFollow::FixedUpdate() {
     float now = engine::Time::time();
     // Moving right after a splash would drag the fresh wave sideways with the camera.
     if (!(now - w->times > 0.5f)) return;
-    render::Camera* cam = render::Camera::main();
+    render::Camera* cam = CachedMainCamera(camera_);
     if (!cam) return;
     float t = std::clamp(now * 0.5f, 0.f, 1.f);
     engine::Vector3 p = transform().position();

@@ -3,6 +3,10 @@
 #pragma once
 #include "platform/engine/engine.h"
 
+namespace render {
+class Camera;
+}
+
 class WaterSurface;
 
 class WaterFollow : public engine::Component {
@@ -11,4 +15,7 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+
+private:
+    engine::Ref<render::Camera> camera_;
 };

@@ -223,3 +223,45 @@ void NetworkManager::OnRpc(uint64_t sender, const RpcMsg& m, bool fromServer) {
 }
 
 }  // namespace net
+
+namespace net {
+
+bool NetworkManager::SendRpc(NetworkBehaviour& b, RpcTarget target, uint32_t id, const Writer& args,
+                             const std::vector<uint64_t>* targets) {
+    engine::Engine::Scope scope(engine_);
+    NetworkObject* o = b.GetNetworkObject();
+    RpcMsg m;
+    m.objectId = o->NetworkObjectId();
+    m.behaviourIndex = b.NetworkBehaviourId();
+    m.target = target;
+    m.rpcId = id;
+    m.args = args.bytes();
+    if (target == RpcTarget::Server) {
+        if (server_) return b.InvokeRpc(NetworkBehaviour::RpcKind::Server, id, args.bytes(), localClientId_);
+        Writer w;
+        m.Encode(w);
+        return SendReliable(ServerClientId, MessageKind::Rpc, w);
+    }
+    // A client procedure from the server: queue it to the remote clients first, then run it here.
+    Writer w;
+    m.Encode(w);
+    const std::vector<uint64_t> observers = o->Observers();
+    const std::vector<uint64_t>& dest = targets ? *targets : observers;
+    bool runHere = false;
+    for (uint64_t c : dest) {
+        if (c == localClientId_) {
+            runHere = true;
+            continue;
+        }
+        if (!o->IsObserver(c)) {
+            engine::LogWarning("client procedure " + std::to_string(id) + ": client " + std::to_string(c) +
+                               " does not observe the object; not sent to it");
+            continue;
+        }
+        SendReliable(c, MessageKind::Rpc, w);
+    }
+    if (runHere) b.InvokeRpc(NetworkBehaviour::RpcKind::Client, id, args.bytes(), localClientId_);
+    return true;
+}
+
+}  // namespace net

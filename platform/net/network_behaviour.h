@@ -145,6 +145,7 @@ private:
             bool ok = std::apply([&](auto&... a) { return (net::Read(r, a) && ... && true); }, args);
             if (!ok || !r.AtEnd()) {
                 engine::LogError("procedure " + std::to_string(id) + ": malformed arguments, dropped");
+                r = Reader();  // reported here; the caller need not report it again
                 return;
             }
             std::apply([&](auto&... a) { fn(p, a...); }, args);

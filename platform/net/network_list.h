@@ -54,7 +54,7 @@ public:
     virtual bool HasPending(uint64_t afterSeq) const = 0;
     // count, then the waiting changes numbered above `afterSeq`.
     virtual void WritePending(Writer& w, uint64_t afterSeq) const = 0;
-    // Applies received changes (all or nothing), then raises their events.
+    // Applies received changes (all or nothing; the reader must end with them), then raises their events.
     virtual bool ApplyChanges(Reader& r) = 0;
     virtual void ClearPending() = 0;
 
@@ -230,6 +230,7 @@ public:
             if (hasIndex) e.Index = static_cast<int>(index);
             raised.push_back(std::move(e));
         }
+        if (!r.AtEnd()) return false;
         items_ = std::move(items);
         for (auto& e : raised) OnListChanged.Invoke(e);
         return true;

@@ -235,6 +235,7 @@ void NetworkManager::FlushOutgoing() {
         transport_->Send(id, Channel::Reliable, it->second.outbox.bytes());
         it->second.outbox.Clear();
     }
+    transport_->Flush();
 }
 
 // ---------------------------------------------------------------- sending
@@ -282,7 +283,9 @@ bool NetworkManager::SendUnreliable(uint64_t clientId, MessageKind kind, const W
     }
     Writer packet;
     AppendFrame(packet, kind, body.bytes());
-    return transport_->Send(p->transportPeer, Channel::Unreliable, packet.bytes());
+    bool sent = transport_->Send(p->transportPeer, Channel::Unreliable, packet.bytes());
+    transport_->Flush();
+    return sent;
 }
 
 std::vector<uint64_t> NetworkManager::RemoteClients() const {

@@ -211,7 +211,7 @@ private:
 
     // spawning (spawning.cpp)
     void SpawnInSceneObjects(const engine::Scene* onlyScene);
-    void WriteSpawn(Writer& w, NetworkObject& o) const;
+    void WriteSpawn(Writer& w, NetworkObject& o, uint64_t forClient) const;
     void HandleSpawn(Reader& r);
     void HandleDespawn(Reader& r);
     void HandleOwnership(Reader& r);

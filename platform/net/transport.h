@@ -38,6 +38,8 @@ public:
     virtual bool StartClient() = 0;
     // Queues a packet to a peer; the transport copies the bytes. False for an unknown peer.
     virtual bool Send(PeerId peer, Channel channel, std::span<const uint8_t> packet) = 0;
+    // Puts the packets queued so far on the wire now (the manager calls it after each batch).
+    virtual void Flush() {}
     // The next due event; false when there is none now.
     virtual bool Poll(TransportEvent& out) = 0;
     // Closes one connection after the reliable packets already queued to it; the remote side

@@ -161,6 +161,7 @@ TEST_F(Boot, BackKeyRules) {
     SceneManager::LoadScene("Endless");
     eng.Step(0.02);
     GameObject::Create("GoMain")->AddComponent<GoMain>();
+    eng.Step(0.02);  // the run's first frame sets its own flags
     GameControl::inst->isPlaying = true;
     pressBack();
     EXPECT_FALSE(eng.quitRequested());

@@ -1,0 +1,3 @@
+#include "frontend/Skins.h"
+
+engine::Instance<Skins> Skins::instance;

@@ -1,0 +1,20 @@
+// The ice floe templates of the run scenes, registered by name:
+//   "Floe"         plain; "FloeSmall" a narrower plain floe
+//   "FishFloe"     plain with a fish lying on it (the pickup is child 2)
+//   "GemFloe"      plain with a gem (child 2)
+//   "MovingFloe"   glides 2 m back and forth
+//   "SinkingFloe"  sinks 1.2 s after the first touch
+//   "FragileFloe"  shakes for 2 s after the first touch, then falls
+// Every floe: root tagged "platform" with a kinematic body, the scoring trigger and the
+// Platform; child 0 "Head" (the standing surface, on the ground layer, its top at the root's
+// y), child 1 "Looks" (RandomFloe over the floe pictures).
+#pragma once
+#include "platform/engine/engine.h"
+
+namespace scenes {
+
+void RegisterFloeTemplates(engine::Engine& engine);
+// The wide floe the penguins start on (already visited: it scores nothing).
+engine::GameObject* BuildStartFloe(engine::Vector3 surfaceCentre);
+
+}  // namespace scenes

@@ -1,0 +1,30 @@
+// A press-and-hold control (the two-player jump buttons): calls one action when a pointer goes
+// down on it and another when that pointer is released, wherever it is released.
+#pragma once
+#include <functional>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/pointer_events.h"
+
+namespace scenes {
+
+class HoldButton : public engine::Component, public ui::IPointerDownHandler, public ui::IPointerUpHandler {
+public:
+    std::function<void()> onDown, onUp;
+    bool held() const { return held_; }
+
+    void OnPointerDown(ui::PointerEventData&) override {
+        held_ = true;
+        if (onDown) onDown();
+    }
+    void OnPointerUp(ui::PointerEventData&) override {
+        if (!held_) return;
+        held_ = false;
+        if (onUp) onUp();
+    }
+
+private:
+    bool held_ = false;
+};
+
+}  // namespace scenes

@@ -1,0 +1,25 @@
+// The endless run scenes ("Endless", "Windy"): one builder, two looks. Single-player or local
+// two-player by GameMode's player type, read when the scene is built.
+#pragma once
+#include <string>
+
+#include "platform/engine/math.h"
+
+namespace scenes {
+
+struct RunSceneLook {
+    std::string name;                // the scene's name
+    engine::Color sky;               // camera background behind the sky picture
+    engine::Color skyTint;           // tint of the sky picture
+    bool fragileFloes = false;       // dropping floes include the fragile one
+};
+
+// Builds the run scene into the scene being loaded.
+void BuildRunScene(const RunSceneLook& look);
+
+// Where the run's camera and the start floe stand (m).
+inline constexpr float kRunCameraY = 2.5f;
+inline constexpr float kStartFloeY = -1.0f;
+inline constexpr float kWaterY = -1.5f;
+
+}  // namespace scenes

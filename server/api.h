@@ -1,0 +1,83 @@
+// The HTTP/JSON API of snowvault-server.
+//
+//   POST   /v1/auth/anonymous                   {"deviceSecret"} -> {"playerId","token","expiresInMs"}
+//   POST   /v1/lobbies                          {"name","maxPlayers","isPrivate"?,"data"?,"playerData"?} -> lobby
+//   POST   /v1/lobbies/join                     {"code","playerData"?} -> lobby
+//   GET    /v1/lobbies/joined                   -> {"lobbyIds": [...]}
+//   GET    /v1/lobbies/public                   -> {"lobbies": [lobby, ...]} (public lobbies with room)
+//   GET    /v1/lobbies/{id}                     -> lobby
+//   PATCH  /v1/lobbies/{id}/data                {"data": patch} -> lobby              (host only)
+//   PATCH  /v1/lobbies/{id}/players/{pid}/data  {"data": patch} -> lobby              (own entry only)
+//   DELETE /v1/lobbies/{id}/players/{pid}       -> {}                                 (self, or host)
+//   DELETE /v1/lobbies/{id}                     -> {}                                 (host only)
+//   POST   /v1/lobbies/{id}/heartbeat           -> {}                                 (host only)
+//   GET    /v1/lobbies/{id}/events?since=V&waitMs=W
+//          -> {"version", "events": [event...]} | {"version", "resync": lobby} (+ "retryAfterMs")
+//   POST   /v1/relay/allocations                {"maxConnections": 1, "region"?, "connectionType"?}
+//          -> {"allocationId","region","serverData"}
+//   GET    /v1/relay/allocations/{id}/joincode  -> {"joinCode"}                       (owner only)
+//   POST   /v1/relay/join                       {"joinCode","connectionType"?} -> {"allocationId","region","serverData"}
+//
+// Every call but sign-in carries "Authorization: Bearer <token>"; the caller is the token's
+// player, never a body field. Lobby and event JSON: server/lobby_json.h. Patches:
+// {key: {"value": text, "visibility": "public"|"member"|"private"} | null}. serverData:
+// {"connectionType":"udp","host","port","allocationId" (32 hex),"key" (base64url, 32 bytes),
+// "role":"host"|"joiner"}. Failures: {"reason","message"} (platform/online/reasons.h).
+//
+// Change events are delivered by long polling: a member asks for the events after the version
+// it holds; the server answers at once when there are some, else holds the request until one
+// happens or `waitMs` (at most 25 s) passes, answering {"version", "events": []}. A member whose
+// version is older than the kept events gets "resync" with the whole lobby instead. A player
+// removed from the lobby still receives the event of its removal (and a deleted lobby's final
+// event), then 16403 / 16001.
+//
+// Admin hooks (only with --admin, only from loopback): GET /admin/lobbies, POST
+// /admin/lobbies/{id}/expire, GET /admin/relay, POST /admin/relay/{id}/expire, POST
+// /admin/relay/{id}/blackhole {"role","on"}, GET|POST /admin/faults {"operation","count",
+// "reason","message"?}, GET|POST /admin/settings {field: number...}, POST /admin/sweep.
+#pragma once
+#include <httplib.h>
+
+#include <memory>
+
+#include "server/clock.h"
+#include "server/fault_injector.h"
+#include "server/lobby_store.h"
+#include "server/log.h"
+#include "server/rate_limiter.h"
+#include "server/relay_state.h"
+#include "server/session_store.h"
+#include "server/settings.h"
+
+namespace server {
+
+struct ApiContext {
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<SettingsHub> settings;
+    std::shared_ptr<Logger> log;
+    std::shared_ptr<SessionStore> sessions;
+    std::shared_ptr<LobbyStore> lobbies;
+    std::shared_ptr<RelayState> relay;
+    std::shared_ptr<FaultInjector> faults = std::make_shared<FaultInjector>();
+    std::shared_ptr<RateLimiter> limiter = std::make_shared<RateLimiter>();
+};
+
+// Registers every /v1 route (and the admin routes when `admin`) plus JSON error pages.
+void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool admin);
+
+// Pieces the route files share.
+namespace api {
+// Authenticates the request and applies the per-player rate limit and armed faults of
+// `operation`; answers the failure itself and returns nullopt when the call must stop.
+// `unauthorized`, `rateLimited`: the reasons of the calling service.
+std::optional<std::string> Begin(ApiContext& ctx, const httplib::Request& req, httplib::Response& res,
+                                 const char* operation, int unauthorized, int rateLimited);
+// Runs a handler, turning any escaped exception into a 500 with `internal`.
+void Guard(httplib::Response& res, int internal, const std::function<void()>& fn);
+void RegisterAuthRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterLobbyRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterRelayRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterAdminRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+}  // namespace api
+
+}  // namespace server
