@@ -1,5 +1,8 @@
 #include "core/Loader.h"
 
+#include "platform/net/network_manager.h"
+#include "platform/net/scene_manager.h"
+
 engine::PerEngine<Loader::Scene> Loader::targetScene;
 
 std::string Loader::SceneName(Scene scene) {
@@ -21,3 +24,14 @@ std::string Loader::SceneName(Scene scene) {
 void Loader::Load(Scene scene) { engine::SceneManager::LoadScene(SceneName(scene)); }
 
 void Loader::LoaderCallback() { engine::SceneManager::LoadScene(SceneName(targetScene.get())); }
+
+bool Loader::LoadNetworkScene(Scene scene) { return LoadNetworkScene(SceneName(scene)); }
+
+bool Loader::LoadNetworkScene(const std::string& scene) {
+    net::NetworkManager* m = engine::Engine::Current().FindService<net::NetworkManager>();
+    if (!m || !m->IsListening() || !m->IsServer()) {
+        engine::LogError("Loader.LoadNetworkScene: only a running server loads scenes for every peer");
+        return false;
+    }
+    return m->SceneManager().LoadScene(scene, engine::LoadSceneMode::Single) == net::SceneEventProgressStatus::Started;
+}

@@ -17,4 +17,8 @@ public:
     // Plain load of the scene named after `scene`.
     static void Load(Scene scene);
     static void LoaderCallback();
+    // The server loads the scene for itself and every connected client, replacing the current one.
+    // Answers false (logged) when this peer is not a listening server or the name is unknown.
+    static bool LoadNetworkScene(Scene scene);
+    static bool LoadNetworkScene(const std::string& scene);
 };

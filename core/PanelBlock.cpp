@@ -1,6 +1,20 @@
 #include "core/PanelBlock.h"
 
+#include "platform/net/network_manager.h"
+
 engine::Instance<PanelBlock> PanelBlock::instance;
+
+PanelBlock::PanelBlock() {
+    OnClientRpc<>(kBlockClientRpc, [this](const net::RpcParams&) { SetBlocking(true); });
+    OnClientRpc<>(kUnblockClientRpc, [this](const net::RpcParams&) { SetBlocking(false); });
+}
+
+namespace {
+bool NetworkRunning() {
+    net::NetworkManager* m = engine::Engine::Current().FindService<net::NetworkManager>();
+    return m && m->IsListening();
+}
+}  // namespace
 
 void PanelBlock::Start() {
     instance = this;
@@ -22,11 +36,19 @@ bool PanelBlock::isBlocking() const {
 }
 
 void PanelBlock::BlockClientRpc() {
-    engine::LogError("PanelBlock.BlockClientRpc: networking is not running");
+    if (!NetworkRunning()) {
+        engine::LogError("PanelBlock.BlockClientRpc: networking is not running");
+        return;
+    }
+    CallClientRpc(kBlockClientRpc);
 }
 
 void PanelBlock::UnblockClientRpc() {
-    engine::LogError("PanelBlock.UnblockClientRpc: networking is not running");
+    if (!NetworkRunning()) {
+        engine::LogError("PanelBlock.UnblockClientRpc: networking is not running");
+        return;
+    }
+    CallClientRpc(kUnblockClientRpc);
 }
 
 void PanelBlock::SetBlocking(bool on) {
