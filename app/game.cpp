@@ -4,6 +4,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/input/input.h"
+#include "platform/online/online_services.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "scenes/register.h"
@@ -39,6 +40,8 @@ bool Game::Start() {
     renderer.setDrawEveryFrame(!options_.headless);
     engine_->Service<input::Input>();
     engine_->Service<audio::Mixer>();
+    // The online back end the game talks to (the loopback server unless --server names one).
+    if (!options_.server.empty()) engine_->Service<online::OnlineServices>().SetServerUrl(options_.server);
     scenes::RegisterAll(*engine_);
     return engine_->LoadSceneNow("_FirstScene") != nullptr;
 }

@@ -237,7 +237,8 @@ public:
     // Server: moves any object, controlled here or not (rotation as a quaternion).
     void teleportAnyObjectFromServer(engine::Vector3 newPosition, engine::Quaternion newRotation,
                                      engine::Vector3 newScale);
-    // Puts a teleport state into the buffer by its owner time.
+    // Puts a teleport state into the buffer by its owner time (on the older side of a state with
+    // the same time); one older than a full buffer is dropped.
     void addTeleportState(const std::shared_ptr<StateNetcode>& teleportState);
     // Server: bumps the owner-change indicator of every component of the object.
     void AssignAuthorityCallback(uint64_t conn);
@@ -291,6 +292,7 @@ private:
 
     // Scaled duration of the current frame or physics step, seconds (never negative).
     static float stepTime();
+    // Real seconds since start, unaffected by the time scale.
     static float realTime();
     engine::Transform* syncedTransform() const;
     // Body velocity and angular velocity (degrees per second) as a state carries them.
@@ -301,7 +303,6 @@ private:
     void applyTarget();
     void storeLastSentValues();
     void shiftInto(int slot, const std::shared_ptr<StateNetcode>& state);
-    bool isSendingPeer();
     void onTeleportServerRpc(uint64_t sender, engine::Vector3 position, engine::Vector3 rotation,
                              engine::Vector3 scale, float tempOwnerTime);
     void onTeleportClientRpc(engine::Vector3 position, engine::Vector3 rotation, engine::Vector3 scale,

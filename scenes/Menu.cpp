@@ -1,5 +1,7 @@
 // "Menu": the player's name and balances (the full menu screen replaces this placeholder).
 #include "core/DATA.h"
+#include "core/GameControl.h"
+#include "core/SceneSetting.h"
 #include "core/GameMode.h"
 #include "core/GoMain.h"
 #include "core/Notice.h"
@@ -35,6 +37,8 @@ void BuildMenu() {
     mode->gameType = GameMode::GameType::endless;
     mode->playerType = GameMode::PlayerType::single;
     GameObject::Create("GoMain")->AddComponent<GoMain>()->tipe = "Menu";
+    // In the menu the run controller only logs the menu view.
+    GameObject::Create("GameControl")->AddComponent<GameControl>();
 
     GameObject* canvas = MakeCanvas("Canvas", 0);
     ui::Text* title = MakeText(&canvas->transform(), "Title", "Snowvault!", 72, {0, -150}, {520, 100},
@@ -50,10 +54,27 @@ void BuildMenu() {
     Notice* notice = MakeNotice();
     MakeMuteSwitch(&canvas->transform(), {-95, -50});
     engine::Ref<Notice> noticeRef(notice);
+    // Until the full menu lands: the endless run for one player and for two on one device.
+    engine::Ref<GameMode> modeRef(mode);
+    auto playEndless = [modeRef](GameMode::PlayerType type) {
+        if (modeRef) {
+            modeRef->gameType = GameMode::GameType::endless;
+            modeRef->playerType = type;
+        }
+        GameControl::replaying = true;
+        if (SceneSetting* setting = SceneSetting::sceneSetting.get()) setting->LoadSceneHalus("Endless");
+        else engine::SceneManager::LoadScene("Endless");
+    };
+    MakeButton(&canvas->transform(), "EndlessButton", "Play", {0, 430}, {300, 90}, palette::kButtonWarm,
+               [playEndless] { playEndless(GameMode::PlayerType::single); }, Anchor::Bottom());
+    MakeButton(&canvas->transform(), "TwoPlayerButton", "Two Players", {0, 320}, {300, 80}, palette::kButton,
+               [playEndless] { playEndless(GameMode::PlayerType::local); }, Anchor::Bottom());
     MakeButton(&canvas->transform(), "AboutButton", "About", {0, 180}, {220, 70}, palette::kButtonWarm, [noticeRef] {
         if (noticeRef)
-            noticeRef->Show("Notice!", "Two penguins, one rope. The ice floes are coming soon.", false, "");
+            noticeRef->Show("Notice!", "Two penguins, one rope. Hold to charge a jump, let go to leap from floe to floe.", false, "");
     }, Anchor::Bottom());
+    MakeButton(&canvas->transform(), "PenguinTestButton", "Penguins", {0, 90}, {220, 70}, palette::kButton,
+               [] { engine::SceneManager::LoadScene("PenguinTest"); }, Anchor::Bottom());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The ice floe templates of the run scenes, registered by name:
-//   "Floe"         plain; "FloeSmall" a narrower plain floe
+//   "Floe"         plain
 //   "FishFloe"     plain with a fish lying on it (the pickup is child 2)
 //   "GemFloe"      plain with a gem (child 2)
 //   "MovingFloe"   glides 2 m back and forth

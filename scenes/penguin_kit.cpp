@@ -41,7 +41,7 @@ std::shared_ptr<render::Sprite> TriangleSprite(engine::Color c) {
 
 }  // namespace
 
-PenguinLooks DressPenguin(GameObject* penguin, int sortingBase) {
+PenguinLooks DressPenguinSkin(GameObject* penguin, int sortingBase) {
     PenguinLooks out;
     engine::Transform* root = &penguin->transform();
     GameObject* skinObject = GameObject::Create("Skin", root);
@@ -68,15 +68,15 @@ PenguinLooks DressPenguin(GameObject* penguin, int sortingBase) {
     return out;
 }
 
-GameObject* MakePenguin(const std::string& name, float x, float feetY, std::shared_ptr<Conf> conf, int sortingBase,
+GameObject* MakeSkinnedPenguin(const std::string& name, float x, float feetY, std::shared_ptr<Conf> conf, int sortingBase,
                         PenguinLooks* looks) {
     GameObject* p = BuildPenguinBody(name, {x, feetY + assets::kPenguinHeight / 2, 0}, std::move(conf));
-    PenguinLooks l = DressPenguin(p, sortingBase);
+    PenguinLooks l = DressPenguinSkin(p, sortingBase);
     if (looks) *looks = l;
     return p;
 }
 
-GameObject* MakeFloe(const std::string& name, engine::Vector3 surfaceCentre, int variant) {
+GameObject* MakeTestFloe(const std::string& name, engine::Vector3 surfaceCentre, int variant) {
     GameObject* floe = BuildStaticFloe(name, surfaceCentre, 3, 0.8f);
     auto* sr = floe->AddComponent<render::SpriteRenderer>();
     sr->setSprite(engine::Resources::Load<render::Sprite>("Sprites/IceFloe" + std::to_string(variant % 4)));
@@ -84,9 +84,9 @@ GameObject* MakeFloe(const std::string& name, engine::Vector3 surfaceCentre, int
     return floe;
 }
 
-void RegisterPenguinTemplates(engine::Engine& engine) {
-    if (engine.GetTemplate("Smoke")) return;
-    engine.RegisterTemplate("Smoke", [] {
+void RegisterPenguinKitTemplates(engine::Engine& engine) {
+    if (engine.GetTemplate("PenguinKit/Smoke")) return;
+    engine.RegisterTemplate("PenguinKit/Smoke", [] {
         GameObject* go = GameObject::Create("Smoke");
         auto* ps = go->AddComponent<render::ParticleSystem>();
         ps->settings.sprite = engine::Resources::Load<render::Sprite>("Sprites/Smoke");
@@ -104,14 +104,14 @@ void RegisterPenguinTemplates(engine::Engine& engine) {
         ps->setSortingLayerName("Foreground");
         return go;
     });
-    engine.RegisterTemplate("AimMarker", [] {
+    engine.RegisterTemplate("PenguinKit/AimMarker", [] {
         GameObject* go = GameObject::Create("AimMarker");
         auto* sr = go->AddComponent<render::SpriteRenderer>();
         sr->setSprite(engine::Resources::Load<render::Sprite>("Sprites/AimMarker"));
         sr->setSortingLayerName("Foreground");
         return go;
     });
-    engine.RegisterTemplate("TrajectoryDot", [] {
+    engine.RegisterTemplate("PenguinKit/TrajectoryDot", [] {
         // The preview scales the root to 0.1..0.15; the child makes the sprite one unit across at scale 1.
         GameObject* go = GameObject::Create("TrajectoryDot");
         GameObject* dot = GameObject::Create("Dot", &go->transform());
@@ -120,6 +120,7 @@ void RegisterPenguinTemplates(engine::Engine& engine) {
         if (across > 0) dot->transform().setLocalScale({1 / across, 1 / across, 1});
         auto* sr = dot->AddComponent<render::SpriteRenderer>();
         sr->setSprite(sprite);
+        sr->setColor({0.10f, 0.22f, 0.45f, 0.85f});  // dark enough to read against sky and ice
         sr->setSortingLayerName("Foreground");
         sr->setSortingOrder(5);
         return go;

@@ -1,6 +1,7 @@
-// Scene pieces for the penguins: a dressed penguin (the physical body of world/PenguinBody.h with
-// its skin slots, belt, hat, glasses and two-player marker), a drawn ice floe, and the templates
-// the penguin code copies ("Smoke", "AimMarker", "TrajectoryDot").
+// Scene pieces for skinned penguins: a penguin dressed through LoadSkin (the physical body of
+// world/PenguinBody.h with the six skin slots, the belt, hat and glasses slots and the two-player
+// marker), a drawn fixed ice floe, and the templates the penguin code copies
+// ("PenguinKit/Smoke", "PenguinKit/AimMarker", "PenguinKit/TrajectoryDot").
 #pragma once
 #include <memory>
 #include <string>
@@ -21,15 +22,15 @@ struct PenguinLooks {
     render::SpriteRenderer* glasses = nullptr;  // child "Glasses"
 };
 
-// Adds the looks to a penguin body. Parts sort at sortingBase + their order on the layer "Player",
+// Adds the looks to a penguin body; LoadSkin picks the skin on its first frame by the scene rules. Parts sort at sortingBase + their order on the layer "Player",
 // so give the two penguins bases 10 apart.
-PenguinLooks DressPenguin(engine::GameObject* penguin, int sortingBase);
+PenguinLooks DressPenguinSkin(engine::GameObject* penguin, int sortingBase);
 // A penguin body named name ("B" or "R") standing with its soles at feetY, dressed.
-engine::GameObject* MakePenguin(const std::string& name, float x, float feetY, std::shared_ptr<Conf> conf,
+engine::GameObject* MakeSkinnedPenguin(const std::string& name, float x, float feetY, std::shared_ptr<Conf> conf,
                                 int sortingBase, PenguinLooks* looks = nullptr);
 // A fixed floe (3 m wide) showing floe look `variant` (0..3), its surface at surfaceCentre.
-engine::GameObject* MakeFloe(const std::string& name, engine::Vector3 surfaceCentre, int variant);
-// Registers "Smoke", "AimMarker" and "TrajectoryDot" on the engine (once).
-void RegisterPenguinTemplates(engine::Engine& engine);
+engine::GameObject* MakeTestFloe(const std::string& name, engine::Vector3 surfaceCentre, int variant);
+// Registers the three "PenguinKit/..." templates on the engine (once).
+void RegisterPenguinKitTemplates(engine::Engine& engine);
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
-// The roped penguin pair of a local run, shared by the run scenes and the penguin test scene:
-// the blue penguin "B" and the red one "R" (bodies from world/PenguinBody.h, dressed in a
-// skin sheet), the rope between their belts, and "PlayerControl" with its aim display.
+// The roped penguin pair of a local run: the blue penguin "B" and the red one "R" dressed
+// through LoadSkin (scenes/penguin_kit.h), their hats and glasses (Accs), the rope between their
+// belts, and "PlayerControl" with its aim display. Needs the skin catalogue (CharDB) in the scene.
 #pragma once
 #include "platform/engine/engine.h"
 
@@ -16,12 +16,7 @@ struct PenguinPair {
     RopeController* rope = nullptr;
 };
 
-// Registers the templates the pair copies: "Smoke" (contact puff), "AimMarker", "TrajectoryDot".
-void RegisterPenguinTemplates(engine::Engine& engine);
-// Builds the pair with their soles at `blueFeet` and `redFeet` (world m); skin indices are
-// catalogue entries (-1 the log).
-PenguinPair BuildPenguinPair(engine::Vector2 blueFeet, engine::Vector2 redFeet, int blueSkin, int redSkin);
-// Gives a penguin body its six part sprites of a skin sheet and its belt (blue or red).
-void DressPenguin(engine::GameObject* penguin, int skinIndex, bool red);
+// Builds the pair with their soles at `blueFeet` and `redFeet` (world m).
+PenguinPair BuildPenguinPair(engine::Vector2 blueFeet, engine::Vector2 redFeet);
 
 }  // namespace scenes

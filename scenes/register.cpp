@@ -19,6 +19,9 @@ void RegisterAll(engine::Engine& engine) {
     RegisterResources(engine);
     RegisterFirstScene(engine);
     RegisterMenu(engine);
+    RegisterPenguinTest(engine);
+    RegisterEndless(engine);
+    RegisterWindy(engine);
 }
 
 }  // namespace scenes

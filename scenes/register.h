@@ -13,5 +13,9 @@ void RegisterResources(engine::Engine& engine);
 
 void RegisterFirstScene(engine::Engine& engine);
 void RegisterMenu(engine::Engine& engine);
+// "PenguinTest": the two skinned penguins on ice over water, with the jump controls.
+void RegisterPenguinTest(engine::Engine& engine);
+void RegisterEndless(engine::Engine& engine);
+void RegisterWindy(engine::Engine& engine);
 
 }  // namespace scenes

@@ -19,7 +19,7 @@ void BuildRunScene(const RunSceneLook& look);
 
 // Where the run's camera and the start floe stand (m).
 inline constexpr float kRunCameraY = 2.5f;
-inline constexpr float kStartFloeY = -1.0f;
+inline constexpr float kStartFloeY = -0.5f;  // a metre above the water: time to leave a sinking floe
 inline constexpr float kWaterY = -1.5f;
 
 }  // namespace scenes

@@ -53,7 +53,7 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
     if (admin) api::RegisterAdminRoutes(http, ctx);
 
     // Answers that no route wrote (unknown paths, bodies over the size limit) get a JSON body too.
-    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         bool relay = req.path.rfind("/v1/relay", 0) == 0;
         bool auth = req.path.rfind("/v1/auth", 0) == 0;
@@ -67,7 +67,7 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
         res.set_content(json{{"reason", f.reason}, {"message", f.message}}.dump(), "application/json");
         res.status = status;
         return httplib::Server::HandlerResponse::Handled;
-    });
+    }));
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         SendFailure(res, Fail(kLobbyInternal, "internal error"));
     });

@@ -57,7 +57,7 @@ struct ApiContext {
     std::shared_ptr<Logger> log;
     std::shared_ptr<SessionStore> sessions;
     std::shared_ptr<LobbyStore> lobbies;
-    std::shared_ptr<RelayState> relay;
+    std::shared_ptr<RelayDirectory> relay;
     std::shared_ptr<FaultInjector> faults = std::make_shared<FaultInjector>();
     std::shared_ptr<RateLimiter> limiter = std::make_shared<RateLimiter>();
 };

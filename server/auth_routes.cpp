@@ -15,10 +15,7 @@ void RegisterAuthRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) 
             if (!ctx->limiter->Allow("signin:" + req.remote_addr, ctx->clock->NowMs(), s.signInBurst, s.signInsPerSecond))
                 return SendFailure(res, Fail(kAuthRateLimited, "too many sign-ins from this address"));
             if (auto f = ctx->faults->Take("signIn")) return SendFailure(res, *f);
-            auto body = ParseObject(req.body, kAuthInvalidRequest);
-            if (!body.ok()) return SendFailure(res, body.failure());
-            if (auto bad = OnlyKeys(body.value(), {"deviceSecret"}, kAuthInvalidRequest)) return SendFailure(res, *bad);
-            auto secret = StringField(body.value(), "deviceSecret", kAuthInvalidRequest);
+            auto secret = ParseSignInBody(req.body);
             if (!secret.ok()) return SendFailure(res, secret.failure());
             auto r = ctx->sessions->SignInAnonymously(secret.value());
             if (!r.ok()) return SendFailure(res, r.failure());

@@ -150,12 +150,13 @@ void RelayState::Unbind(Side& s, uint16_t goneReason, int64_t now) {
     s.bound = false;
 }
 
-void RelayState::EndLocked(Allocation& a, const std::string& why, int64_t now, std::vector<RelayOut>& out) {
+void RelayState::EndLocked(Allocation& a, const std::string& why, int64_t now, std::vector<RelayOut>& out,
+                           const Side* closer) {
     Control gone;
     gone.type = MessageType::PeerGone;
     gone.gone = GoneReason::AllocationClosed;
     for (Side* s : {&a.host, &a.joiner}) {
-        if (s->bound && !s->blackholed) Send(out, s->at, gone);
+        if (s->bound && !s->blackholed && s != closer) Send(out, s->at, gone);
         Unbind(*s, kRelayAllocationNotFound, now);
     }
     int64_t until = now + settings_->Get().tombstoneMs;
@@ -284,7 +285,7 @@ std::optional<Endpoint> RelayState::OnDatagram(const Endpoint& from, std::span<c
         }
         // Close.
         if (role == Role::Host) {
-            EndLocked(a, "host closed", now, out);
+            EndLocked(a, "host closed", now, out, &s);
         } else {
             Unbind(s, kRelayBindingExpired, now);
             Side& h = a.host;

@@ -63,19 +63,39 @@ struct RelayCounters {
              droppedRateLimited = 0, droppedNoPeer = 0, droppedBlackholed = 0, bindsRefused = 0;
 };
 
-class RelayState {
+// The relay service as the HTTP layer sees it. RelayState is the one-process implementation; with
+// several relay nodes, a directory on shared storage would name each allocation's node instead.
+class RelayDirectory {
+public:
+    virtual ~RelayDirectory() = default;
+    // An allocation for one connecting peer owned by the caller; `region` is informational.
+    virtual Result<AllocationGrant> CreateAllocation(const std::string& caller, int maxConnections,
+                                                     const std::string& region) = 0;
+    // The join code of the caller's allocation (made on first request; the same afterwards).
+    virtual Result<std::string> JoinCode(const std::string& caller, const std::string& allocationId) = 0;
+    // Takes the joiner slot of the allocation with that join code (already normalised).
+    virtual Result<AllocationGrant> Join(const std::string& caller, const std::string& joinCode) = 0;
+    // Admin: every allocation with its bindings and the data plane's counters.
+    virtual nlohmann::json AdminSnapshot() = 0;
+    // Admin: ends an allocation now, telling both sides.
+    virtual Status AdminExpire(const std::string& allocationId) = 0;
+    // Admin: drops everything from and to one side (it then falls silent and expires).
+    virtual Status AdminBlackhole(const std::string& allocationId, online::relay::Role role, bool on) = 0;
+    // Live allocations.
+    virtual size_t LiveCount() = 0;
+};
+
+class RelayState : public RelayDirectory {
 public:
     // `publicHost`/`publicPort`: the relay address written into server data.
     RelayState(std::shared_ptr<const Clock> clock, std::shared_ptr<SettingsHub> settings,
                std::shared_ptr<Logger> log, std::string publicHost, uint16_t publicPort);
 
     // --- HTTP side; `caller` is the token's player id ---
-    // An allocation for one connecting peer owned by the caller; `region` is informational.
-    Result<AllocationGrant> CreateAllocation(const std::string& caller, int maxConnections, const std::string& region);
-    // The join code of the caller's allocation (made on first request; the same afterwards).
-    Result<std::string> JoinCode(const std::string& caller, const std::string& allocationId);
-    // Takes the joiner slot of the allocation with that join code (already normalised).
-    Result<AllocationGrant> Join(const std::string& caller, const std::string& joinCode);
+    Result<AllocationGrant> CreateAllocation(const std::string& caller, int maxConnections,
+                                             const std::string& region) override;
+    Result<std::string> JoinCode(const std::string& caller, const std::string& allocationId) override;
+    Result<AllocationGrant> Join(const std::string& caller, const std::string& joinCode) override;
 
     // --- data plane ---
     // Handles one datagram from `from`. Answers the address to forward it to unchanged (data
@@ -88,13 +108,11 @@ public:
     void DrainOutbox(std::vector<RelayOut>& out);
 
     // --- admin ---
-    nlohmann::json AdminSnapshot();
-    // Ends an allocation now, telling both sides.
-    Status AdminExpire(const std::string& allocationId);
-    // Drops everything from and to one side (it then falls silent and expires).
-    Status AdminBlackhole(const std::string& allocationId, online::relay::Role role, bool on);
+    nlohmann::json AdminSnapshot() override;
+    Status AdminExpire(const std::string& allocationId) override;
+    Status AdminBlackhole(const std::string& allocationId, online::relay::Role role, bool on) override;
+    size_t LiveCount() override;
     RelayCounters counters();
-    size_t LiveCount();
 
 private:
     struct Side {
@@ -136,7 +154,9 @@ private:
     void HandleBind(const Endpoint& from, const online::relay::Control& c, int64_t now, std::vector<RelayOut>& out);
     void Unbind(Side& s, uint16_t goneReason, int64_t now);
     // Ends an allocation: tells the bound sides, forgets its bindings and codes.
-    void EndLocked(Allocation& a, const std::string& why, int64_t now, std::vector<RelayOut>& out);
+    // `closer`, when set, is the side that asked for the end and needs no notice.
+    void EndLocked(Allocation& a, const std::string& why, int64_t now, std::vector<RelayOut>& out,
+                   const Side* closer = nullptr);
     static void Send(std::vector<RelayOut>& out, const Endpoint& to, const online::relay::Control& c);
     static void SendError(std::vector<RelayOut>& out, const Endpoint& to, uint16_t reason,
                           online::relay::MessageType refused);

@@ -9,6 +9,7 @@
 #include "platform/physics/collider2d.h"
 #include "world/MainCamera.h"
 #include "platform/tween/tweening.h"
+#include "world/PlatformBase.h"
 #include "world/PlatformLink.h"
 #include "world/net_seam.h"
 
@@ -114,12 +115,21 @@ void Platform::OnTriggerEnter2D(physics::Collider2D& other) {
     if (gc) gc->GetScore();
     visited = true;
     if (gc) gc->NewPlatform(0, false);
+    QuietTrigger();
     if (platfromType == PlatfromType::drowningPlatform) {
         engine::Ref<Platform> self(this);
         Invoke([self] {
             if (self) self->Drowning();
         }, drowningStayTime);
     }
+}
+
+void Platform::QuietTrigger() {
+    // Riders standing inside the scoring trigger would report every physics step for nothing;
+    // a special platform keeps it, its reactions read every contact.
+    if (gameObject()->GetComponent<PlatformBase>()) return;
+    for (physics::Collider2D* c : gameObject()->GetComponents<physics::Collider2D>())
+        if (c->isTrigger()) c->setEnabled(false);
 }
 
 void Platform::Drowning() {

@@ -70,6 +70,8 @@ public:
     void RecordOrigin(engine::Vector3 position);
 
 private:
+    // Switches the floe's own scoring trigger off once it has scored.
+    void QuietTrigger();
     engine::Ref<render::Camera> camera_;
     bool originRecorded_ = false;
 };

@@ -289,14 +289,14 @@ bool ReadText(Reader& r, std::optional<std::string>& out) {
 
 FixedString64Bytes::FixedString64Bytes(std::string_view utf8) {
     size_t i = 0;
-    std::string piece;
+    std::string encoded;
     while (i < utf8.size()) {
         char32_t cp = DecodeUtf8(utf8, i);
         if (length_ + Utf8Length(cp) > kCapacity) break;
-        piece.clear();
-        AppendUtf8(piece, cp);
-        std::memcpy(bytes_.data() + length_, piece.data(), piece.size());
-        length_ = static_cast<uint16_t>(length_ + piece.size());
+        encoded.clear();
+        AppendUtf8(encoded, cp);
+        std::memcpy(bytes_.data() + length_, encoded.data(), encoded.size());
+        length_ = static_cast<uint16_t>(length_ + encoded.size());
     }
 }
 

@@ -135,8 +135,10 @@ void NetworkManager::RemoveClient(uint64_t clientId) {
     std::vector<uint64_t> owned;
     for (auto& [id, o] : spawned_)
         if (o->owner_ == clientId) owned.push_back(id);
+    uint64_t gen = generation_;
     for (uint64_t id : owned)
-        if (NetworkObject* o = GetSpawnedObject(id)) ChangeOwnership(o, ServerClientId, nullptr);
+        if (NetworkObject* o = GetSpawnedObject(id); o && gen == generation_) ChangeOwnership(o, ServerClientId, nullptr);
+    if (gen != generation_) return;  // an ownership hook ended the session
     BroadcastConnectedClients();
     LogInfo("network: client " + std::to_string(clientId) + " disconnected");
     OnClientDisconnectCallback.Invoke(clientId);

@@ -57,7 +57,12 @@ bool EnetTransport::StartServer() {
     ServiceClosing(true);  // a lingering server would hold the port
     if (!EnsureEnet()) return false;
     ENetAddress addr;
-    if (!Resolve(config_.address, config_.port, addr)) return false;
+    if (relay_) {
+        addr.host = ENET_HOST_ANY;  // the relay is the only address that reaches this socket
+        addr.port = 0;
+    } else if (!Resolve(config_.address, config_.port, addr)) {
+        return false;
+    }
     host_ = enet_host_create(&addr, config_.maxPeers, 2, 0, 0);
     if (!host_) {
         engine::LogError("ENet transport: cannot listen on " + config_.address + ":" + std::to_string(config_.port));
@@ -66,6 +71,7 @@ bool EnetTransport::StartServer() {
     ENetAddress bound;
     boundPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : config_.port;
     server_ = true;
+    if (relay_) StartRelay();
     return true;
 }
 
@@ -73,13 +79,17 @@ bool EnetTransport::StartClient() {
     Shutdown();
     if (!EnsureEnet()) return false;
     ENetAddress addr;
-    if (!Resolve(config_.address, config_.port, addr)) return false;
+    if (!relay_ && !Resolve(config_.address, config_.port, addr)) return false;
     host_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!host_) {
         engine::LogError("ENet transport: cannot open a client socket");
         return false;
     }
     server_ = false;
+    if (relay_) {
+        StartRelay();  // connects once the relay has bound both sides
+        return true;
+    }
     ENetPeer* p = enet_host_connect(host_, &addr, 2, 0);
     if (!p) {
         engine::LogError("ENet transport: cannot start connecting to " + config_.address + ":" +
@@ -144,7 +154,11 @@ void EnetTransport::Service() {
         }
         if (!host_) return;
     }
-    if (r < 0) events_.push_back({TransportEvent::Type::Failure, 0, Channel::Reliable, {}});
+    if (r < 0) {
+        events_.push_back({TransportEvent::Type::Failure, 0, Channel::Reliable, {}});
+        return;
+    }
+    RelayTick();
 }
 
 void EnetTransport::ServiceClosing(bool force) {
@@ -158,6 +172,7 @@ void EnetTransport::ServiceClosing(bool force) {
             busy = busy || it->host->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
         if (!busy || force || now >= it->deadline) {
             enet_host_flush(it->host);
+            if (it->relayed) SendControl(it->host, it->relayHost, it->relayPort, online::relay::MakeClose());
             enet_host_destroy(it->host);
             it = closing_.erase(it);
         } else {
@@ -195,8 +210,11 @@ void EnetTransport::Shutdown() {
         enet_peer_disconnect_later(p, 0);
     }
     enet_host_flush(host_);
-    closing_.push_back({host_, std::chrono::steady_clock::now() +
-                                   std::chrono::milliseconds(static_cast<int64_t>(config_.lingerSeconds * 1000))});
+    bool relayed = live_.has_value();
+    if (relayed) StopRelay();
+    closing_.push_back({host_,
+                        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(config_.lingerSeconds * 1000)),
+                        relayed, relayHost_, relayPort_});
     host_ = nullptr;
     peers_.clear();
     boundPort_ = 0;

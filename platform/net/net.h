@@ -7,6 +7,7 @@
 //   network_list.h       replicated lists
 //   scene_manager.h      scene loading over the network
 //   named_messages.h     named messages
+//   network_animator.h   animator parameters driven by the server or the owner
 //   codec.h, buffer.h    the wire codecs, Reader and Writer
 //   protocol.h           the library's own messages, byte by byte
 //   transport.h          the transport interface; memory_transport.h and enet_transport.h
@@ -18,6 +19,7 @@
 #include "platform/net/codec.h"
 #include "platform/net/event.h"
 #include "platform/net/named_messages.h"
+#include "platform/net/network_animator.h"
 #include "platform/net/network_behaviour.h"
 #include "platform/net/network_list.h"
 #include "platform/net/network_manager.h"

@@ -9,39 +9,33 @@
 namespace online {
 
 // Authentication (POST /v1/auth/anonymous).
-enum AuthReason : int {
-    kAuthInvalidRequest = 10400,  // 400: body is not a JSON object with a valid "deviceSecret"
-    kAuthUnauthorized = 10401,    // 401: missing, malformed, unknown or expired bearer token
-    kAuthRateLimited = 10429,     // 429: too many sign-ins from one address
-    kAuthUnreachable = 10503,     // client only: the server did not answer
-};
+inline constexpr int kAuthInvalidRequest = 10400;  // 400: body is not a JSON object with a valid "deviceSecret"
+inline constexpr int kAuthUnauthorized = 10401;    // 401: missing, malformed, unknown or expired bearer token
+inline constexpr int kAuthRateLimited = 10429;     // 429: too many sign-ins from one address
+inline constexpr int kAuthUnreachable = 10503;     // client only: the server did not answer
 
 // Lobby service (/v1/lobbies...).
-enum LobbyReason : int {
-    kLobbyInternal = 16000,           // 500: the server failed unexpectedly
-    kLobbyNotFound = 16001,           // 404: no live lobby with that id or room code
-    kLobbyFull = 16002,               // 409: the lobby has no free player slot
-    kLobbyInvalidRequest = 16400,     // 400: malformed JSON, wrong types, bad keys, invalid UTF-8
-    kLobbyUnauthorized = 16401,       // 401: missing, malformed, unknown or expired bearer token
-    kLobbyForbidden = 16403,          // 403: the caller may not do this (not host, not member, ...)
-    kLobbyPlayerNotFound = 16404,     // 404: the named player is not a member of the lobby
-    kLobbyAlreadyMember = 16409,      // 409: the caller is already a member of that lobby
-    kLobbyLimitExceeded = 16413,      // 413: too many keys or memberships, value or body too large
-    kLobbyRateLimited = 16429,        // 429: too many calls (or joins) by this player
-    kLobbyUnreachable = 16503,        // client only: the server did not answer
-};
+inline constexpr int kLobbyInternal = 16000;           // 500: the server failed unexpectedly
+inline constexpr int kLobbyNotFound = 16001;           // 404: no live lobby with that id or room code
+inline constexpr int kLobbyFull = 16002;               // 409: the lobby has no free player slot
+inline constexpr int kLobbyInvalidRequest = 16400;     // 400: malformed JSON, wrong types, bad keys, invalid UTF-8
+inline constexpr int kLobbyUnauthorized = 16401;       // 401: missing, malformed, unknown or expired bearer token
+inline constexpr int kLobbyForbidden = 16403;          // 403: the caller may not do this (not host, not member, ...)
+inline constexpr int kLobbyPlayerNotFound = 16404;     // 404: the named player is not a member of the lobby
+inline constexpr int kLobbyAlreadyMember = 16409;      // 409: the caller is already a member of that lobby
+inline constexpr int kLobbyLimitExceeded = 16413;      // 413: too many keys or memberships, value or body too large
+inline constexpr int kLobbyRateLimited = 16429;        // 429: too many calls (or joins) by this player
+inline constexpr int kLobbyUnreachable = 16503;        // client only: the server did not answer
 
 // Relay service (/v1/relay/... and the UDP data plane).
-enum RelayReason : int {
-    kRelayAllocationNotFound = 15008,  // 404: the allocation does not exist or has expired
-    kRelayJoinCodeNotFound = 15009,    // 404: no allocation was ever given that join code
-    kRelayInvalidRequest = 15400,      // 400: malformed request or unsupported connection type
-    kRelayUnauthorized = 15401,        // 401/403: bad token, not the owner, bad bind proof
-    kRelayAllocationFull = 15409,      // 409: another player holds the live joiner slot
-    kRelayBindingExpired = 15410,      // data plane: this address's binding expired or was replaced
-    kRelayRateLimited = 15429,         // 429: too many calls by this player
-    kRelayInternal = 15500,            // 500: the server failed unexpectedly
-    kRelayUnreachable = 15503,         // client only: the server did not answer
-};
+inline constexpr int kRelayAllocationNotFound = 15008;  // 404: the allocation does not exist or has expired
+inline constexpr int kRelayJoinCodeNotFound = 15009;    // 404: no allocation was ever given that join code
+inline constexpr int kRelayInvalidRequest = 15400;      // 400: malformed request or unsupported connection type
+inline constexpr int kRelayUnauthorized = 15401;        // 401/403: bad token, not the owner, bad bind proof
+inline constexpr int kRelayAllocationFull = 15409;      // 409: another player holds the live joiner slot
+inline constexpr int kRelayBindingExpired = 15410;      // data plane: this address's binding expired or was replaced
+inline constexpr int kRelayRateLimited = 15429;         // 429: too many calls by this player
+inline constexpr int kRelayInternal = 15500;            // 500: the server failed unexpectedly
+inline constexpr int kRelayUnreachable = 15503;         // client only: the server did not answer
 
 }  // namespace online

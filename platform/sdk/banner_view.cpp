@@ -64,8 +64,8 @@ engine::GameObject* MakeStrip(const BannerView::State& st) {
     lrt->Stretch();
     lrt->setOffsetMin({90, 0});
     auto* text = label->AddComponent<ui::Text>();
-    text->setText("Snowvault! VIP: every penguin, no adverts");
-    text->setFontSize(22);
+    text->setText("Snowvault! VIP: no adverts");
+    text->setFontSize(26);
     text->setBold(true);
     text->setAlignment(render::TextAnchor::MiddleLeft);
     text->setRaycastTarget(false);

@@ -53,6 +53,7 @@ struct Session : ::testing::Test {
     std::string sceneName = "Endless";
     bool replay = true;
     float distX = 2;
+    bool withWind = false;  // the wind draws from the shared generator when it starts
 
     void SetUp() override {
         eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
@@ -77,14 +78,14 @@ struct Session : ::testing::Test {
             start = GameObject::Create("StartPlatform");
             start->transform().setPosition({-2, -1, 0});
             start->AddComponent<Platform>()->visited = true;
-            wind = GameObject::Create("Wind")->AddComponent<WindControl>();
+            if (withWind) wind = GameObject::Create("Wind")->AddComponent<WindControl>();
             gc = GameObject::Create("GameControl")->AddComponent<GameControl>();
             for (const char* n : {"Floe0", "Floe1", "Floe2"}) gc->platforms.push_back(eng.GetTemplate(n));
             gc->movingPlatform = {eng.GetTemplate("Moving0"), eng.GetTemplate("Moving1")};
             gc->dropPlatform = {eng.GetTemplate("Drop0")};
             gc->platformsGem = {eng.GetTemplate("FishFloe0"), eng.GetTemplate("GemFloe"), eng.GetTemplate("FishFloe1")};
             gc->lastPlatform = start;
-            gc->windControl = wind;
+            if (wind) gc->windControl = wind;
             gc->dist_x = distX;
             gc->txtScore = GameObject::Create("Score")->AddComponent<ui::Text>();
             gc->txtFish = GameObject::Create("Fish")->AddComponent<ui::Text>();
@@ -344,6 +345,7 @@ TEST_F(Session, WithDoubleScoreTheMountainsStillMoveEveryEightFloes) {
 }
 
 TEST_F(Session, TheWindIsAskedForEveryFloeOnceTheScorePassesAHundred) {
+    withWind = true;
     Begin();
     gc->score = 100;
     gc->NewPlatform(0, false);

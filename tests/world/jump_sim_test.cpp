@@ -48,13 +48,14 @@ TEST_P(TunedJump, LandsOnTheExpectedFloe) {
         apex = std::max(apex, blue->transform().position().y);
     }
     Vector3 end = blue->transform().position();
-    std::printf("[ sim ] factor %.2f: from x %.2f landed at x %.3f y %.3f apex %.2f state %s\n", c.factor, startX, end.x,
-                end.y, apex, PenguinStateName(clBlue->currentState));
+    SCOPED_TRACE(::testing::Message() << "factor " << c.factor << ": from x " << startX << " to x " << end.x
+                                      << ", apex " << apex);
     EXPECT_TRUE(left);
     EXPECT_EQ(clBlue->currentState, PenguinState::GROUNDED);
     float target = floeX[static_cast<size_t>(c.landingFloe)];
     EXPECT_LT(std::fabs(end.x - target), floeWidth / 2) << "rests off floe " << c.landingFloe;
     EXPECT_NEAR(end.y, StandY(floeY), 0.05f);
+    EXPECT_GT(apex, StandY(floeY) + 0.3f);  // a real jump, not a slide
 }
 
 INSTANTIATE_TEST_SUITE_P(Charges, TunedJump,

@@ -6,6 +6,8 @@
 #include "platform/tween/tweening.h"
 #include "world/FragilePlatform.h"
 #include "world/PlatformLink.h"
+#include "world/Climber.h"
+#include "world/Remover.h"
 #include "world/TriggerDetector.h"
 
 namespace endless_test {
@@ -286,6 +288,52 @@ TEST_F(FloeTest, OnlyPenguinBodiesTakePickups) {
     Frames(3);
     EXPECT_TRUE(ref);
     EXPECT_EQ(gc->currentFish, 0);
+}
+
+// A remover: a kinematic trigger that floes glide or fall into.
+GameObject* MakeRemover(engine::Engine& eng, Vector2 at) {
+    return eng.BuildBatch([&] {
+        GameObject* go = GameObject::Create("Remover");
+        go->transform().setPosition({at.x, at.y, 0});
+        go->AddComponent<Rigidbody2D>()->setBodyType(physics::RigidbodyType2D::Kinematic);
+        auto* box = go->AddComponent<physics::BoxCollider2D>();
+        box->setIsTrigger(true);
+        box->setSize({2, 2});
+        go->AddComponent<Remover>();
+        return go;
+    });
+}
+
+TEST_F(FloeTest, ARemoverDeletesFloesOnlyAndSetsARidingPenguinFree) {
+    GameObject* remover = MakeRemover(eng, {0, 0});
+    GameObject* rider = GameObject::Create("B", &remover->transform());
+    rider->transform().setPosition({0, 5, 0});
+    rider->AddComponent<Climber>();
+    engine::Ref<GameObject> floe(Floe({0, 0.2f, 0})->gameObject());
+    GameObject* crate = GameObject::Create("Crate");
+    crate->AddComponent<physics::BoxCollider2D>();
+    crate->AddComponent<Rigidbody2D>()->setBodyType(physics::RigidbodyType2D::Kinematic);
+    engine::Ref<GameObject> crateRef(crate);
+    Frames(2);
+    EXPECT_FALSE(floe);
+    EXPECT_TRUE(crateRef);
+    EXPECT_EQ(rider->transform().parent(), nullptr);
+    EXPECT_FLOAT_EQ(rider->transform().position().y, 5);
+}
+
+TEST(RemoverInAdventures, DeletesNothing) {
+    engine::Engine eng;
+    engine::Engine::Scope scope(eng);
+    eng.RegisterScene("Adventure4", [] {});
+    eng.LoadSceneNow("Adventure4");
+    MakeRemover(eng, {0, 0});
+    GameObject* floe = GameObject::Create("Floe");
+    floe->setTag("platform");
+    floe->AddComponent<physics::BoxCollider2D>();
+    floe->AddComponent<Rigidbody2D>()->setBodyType(physics::RigidbodyType2D::Kinematic);
+    engine::Ref<GameObject> ref(floe);
+    for (int i = 0; i < 3; ++i) eng.Step(0.02);
+    EXPECT_TRUE(ref);
 }
 
 }  // namespace

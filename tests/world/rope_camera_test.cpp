@@ -2,7 +2,11 @@
 // the water under the camera and the unused rope helpers.
 #include <cmath>
 
+#include "assets/sounds.h"
 #include "core/Notice.h"
+#include "core/Sfx.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/mixer.h"
 #include "endless_fixture.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
@@ -402,6 +406,26 @@ TEST_F(WaterTest, ABodyFallingInSplashesOnceAndTheWaveDiesDown) {
     for (int i = 0; i < w->columnCount(); ++i) rest = std::max(rest, std::fabs(w->ColumnHeight(i)));
     EXPECT_LT(rest, 0.01f);
     EXPECT_LT(body->position().y, -1.5f);  // the water holds nothing up
+}
+
+TEST_F(WaterTest, AHeavyEntryPlaysTheSplashAndALightOneTheSmallClip) {
+    GameObject* s = GameObject::Create("Sfx");
+    s->AddComponent<audio::AudioSource>();
+    Sfx* sfx = s->AddComponent<Sfx>();
+    for (auto& c : assets::BuildSoundClips()) sfx->clips.push_back(c);
+    WaterSurface* w = Water({0, -1.5f, 0});
+    Frames(1);
+    Penguin("Heavy", {-5, 2});                          // falls 3.5 m: about 8 m/s
+    Rigidbody2D* light = Penguin("Light", {5, -1.0f});  // slips in from half a metre
+    light->setGravityScale(0.2f);
+    Seconds(1.5);
+    EXPECT_EQ(w->splashCount(), 2);
+    std::vector<std::string> played;
+    for (const auto& rec : eng.Service<audio::Mixer>().history()) played.push_back(rec.clip);
+    ASSERT_EQ(played.size(), 2u);
+    // The light body enters first.
+    EXPECT_EQ(played[0], sfx->clips[9]->name);
+    EXPECT_EQ(played[1], sfx->clips[8]->name);
 }
 
 TEST_F(WaterTest, TheWaterFollowsTheCameraExceptRightAfterASplash) {

@@ -293,3 +293,59 @@ TEST_F(Session, ServerTimeIsRealTimeOnTheHostAndANeverDecreasingEstimateOnTheCli
 }
 
 }  // namespace
+
+namespace {
+
+struct ShutdownInside;
+struct ShutdownCase {
+    const char* name;
+    std::function<void(ShutdownInside&)> arm;   // installs a callback that shuts its own peer down
+    std::function<bool(ShutdownInside&)> done;  // that peer is no longer listening
+};
+std::vector<ShutdownCase> ShutdownCases();
+
+struct ShutdownInside : Arena, ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ShutdownInside, TheCallbackMayShutTheManagerDown) {
+    const ShutdownCase c = ShutdownCases()[GetParam()];
+    c.arm(*this);
+    ASSERT_TRUE(host.nm.StartHost()) << c.name;
+    ASSERT_TRUE(guest.nm.StartClient()) << c.name;
+    EXPECT_TRUE(StepUntil([&] { return c.done(*this); })) << c.name;
+    Step(20);
+    for (Peer* p : {&host, &guest})
+        EXPECT_TRUE(p->nm.IsListening() || p->nm.SpawnedObjects().empty()) << c.name << " " << p->label;
+}
+
+std::vector<ShutdownCase> ShutdownCases() {
+    using T = ShutdownInside;
+    return {
+        {"host: a client connected", [](T& t) {
+             t.host.nm.OnClientConnectedCallback.Add([&t](uint64_t id) { if (id == 1) t.host.nm.Shutdown(); });
+         }, [](T& t) { return !t.host.nm.IsListening(); }},
+        {"guest: connected", [](T& t) {
+             t.guest.nm.OnClientConnectedCallback.Add([&t](uint64_t) { t.guest.nm.Shutdown(); });
+         }, [](T& t) { return !t.guest.nm.IsListening(); }},
+        {"guest: spawn hook", [](T& t) { t.GuestBox()->onSpawn = [&t] { t.guest.nm.Shutdown(); }; },
+         [](T& t) { return !t.guest.nm.IsListening(); }},
+        {"guest: list change", [](T& t) {
+             t.GuestBox()->roster.OnListChanged.Add([&t](const net::NetworkListEvent<Entry>&) { t.guest.nm.Shutdown(); });
+             t.host.nm.OnClientConnectedCallback.Add([&t](uint64_t id) {
+                 if (id == 1) t.HostBox()->roster.Add(Entry{1, 0, "g", "g"});
+             });
+         }, [](T& t) { return !t.guest.nm.IsListening(); }},
+        {"host: approval", [](T& t) {
+             t.host.nm.Config().ConnectionApproval = true;
+             t.host.nm.ConnectionApprovalCallback.Add(
+                 [&t](const net::ConnectionApprovalRequest&, net::ConnectionApprovalResponse&) { t.host.nm.Shutdown(); });
+         }, [](T& t) { return !t.host.nm.IsListening(); }},
+        {"host: a client left", [](T& t) {
+             t.host.nm.OnClientConnectedCallback.Add([&t](uint64_t id) { if (id == 1) t.guest.nm.Shutdown(); });
+             t.host.nm.OnClientDisconnectCallback.Add([&t](uint64_t) { t.host.nm.Shutdown(); });
+         }, [](T& t) { return !t.host.nm.IsListening(); }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, ShutdownInside, ::testing::Range<size_t>(0, 6));
+
+}  // namespace

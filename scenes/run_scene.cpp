@@ -1,0 +1,210 @@
+#include "scenes/run_scene.h"
+
+#include "core/GameControl.h"
+#include "core/GameMode.h"
+#include "core/Notice.h"
+#include "frontend/CharDB.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/common.h"
+#include "scenes/floe_templates.h"
+#include "scenes/hold_button.h"
+#include "scenes/penguin_pair.h"
+#include "scenes/ui_kit.h"
+#include "world/CameraFollowBalance.h"
+#include "world/ControlManager.h"
+#include "world/PlayerControl.h"
+#include "world/WaterBuoyancy.h"
+#include "world/WaterFollow.h"
+#include "world/WaterSurface.h"
+#include "world/WaterSurfaceRenderer.h"
+#include "world/WindControl.h"
+#include "world/WindZone.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+std::shared_ptr<render::Sprite> Art(const std::string& name) {
+    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
+}
+
+GameObject* Picture(const std::string& name, const std::string& sprite, engine::Vector3 at, engine::Vector3 scale,
+                    const std::string& layer, int order, engine::Color tint = engine::Color::white()) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().setPosition(at);
+    go->transform().setLocalScale(scale);
+    auto* r = go->AddComponent<render::SpriteRenderer>();
+    r->setSprite(Art(sprite));
+    r->setSortingLayerName(layer);
+    r->setSortingOrder(order);
+    r->setColor(tint);
+    return go;
+}
+
+// A dimmed full-screen panel with a box in the middle; hidden.
+GameObject* Panel(engine::Transform* canvas, const std::string& name, const std::string& title, Vector2 boxSize,
+                  engine::Transform** box) {
+    ui::Image* shade = MakeImage(canvas, name, {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
+    ui::Image* panel = MakeImage(&shade->transform(), "Box", {0, 0}, boxSize, palette::kPanel, Art("Panel"));
+    ui::Text* t = MakeText(&panel->transform(), "Title", title, 44, {0, boxSize.y / 2 - 60}, {boxSize.x - 40, 64},
+                           palette::kText);
+    t->setBold(true);
+    *box = &panel->transform();
+    shade->gameObject()->SetActive(false);
+    return shade->gameObject();
+}
+
+}  // namespace
+
+void BuildRunScene(const RunSceneLook& look) {
+    engine::Engine& eng = engine::Engine::Current();
+    RegisterFloeTemplates(eng);
+    GameMode* mode = GameMode::gameMode();
+    bool twoPlayer = mode && mode->playerType == GameMode::PlayerType::local;
+
+    // Camera, sky and backdrop.
+    GameObject* camObject = MakeCamera(look.sky, ControlManager::kSingleCameraSize);
+    camObject->transform().setPosition({0, kRunCameraY, -10});
+    auto* follow = camObject->AddComponent<CameraFollowBalance>();
+    GameObject* sky = Picture("Sky", "Sky", {0, kRunCameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0, look.skyTint);
+    sky->transform().SetParent(&camObject->transform(), true);
+    // The far range rides with the camera until the scenery keepers take the backdrop over.
+    GameObject* far = Picture("FarMountains", "Mountain2", {0, kWaterY, 0}, {2.2f, 1.4f, 1}, "Background", 1);
+    far->transform().SetParent(&camObject->transform(), true);
+    GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
+    GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+
+    // The water under the camera.
+    GameObject* water = GameObject::Create("Water");
+    water->transform().setPosition({0, kWaterY, 0});
+    water->AddComponent<WaterSurface>();
+    auto* waterLook = water->AddComponent<WaterSurfaceRenderer>();
+    waterLook->setSortingLayerName("Foreground");
+    water->AddComponent<WaterFollow>();
+    water->AddComponent<WaterBuoyancy>();
+
+    // The start floe and the penguins on it.
+    GameObject* start = BuildStartFloe({0, kStartFloeY, 0});
+    GameObject::Create("CharDB")->AddComponent<CharDB>();
+    PenguinPair pair = BuildPenguinPair({-0.7f, kStartFloeY}, {0.7f, kStartFloeY});
+    follow->targets = {pair.blue, pair.red};
+
+    GameObject* windObject = GameObject::Create("WindControl");
+    windObject->AddComponent<WindZone>();
+    auto* wind = windObject->AddComponent<WindControl>();
+
+    // The run controller and its floe templates.
+    GameObject* gcObject = GameObject::Create("GameControl");
+    auto* gc = gcObject->AddComponent<GameControl>();
+    gc->platforms = {eng.GetTemplate("Floe"), eng.GetTemplate("Floe")};
+    gc->platformsGem = {eng.GetTemplate("FishFloe"), eng.GetTemplate("GemFloe")};
+    gc->movingPlatform = {eng.GetTemplate("MovingFloe")};
+    gc->dropPlatform = {eng.GetTemplate("SinkingFloe")};
+    if (look.fragileFloes) gc->dropPlatform.push_back(eng.GetTemplate("FragileFloe"));
+    gc->lastPlatform = start;
+    gc->dist_x = 4;
+    gc->windControl = wind;
+    gc->Mountains = {mountain0, mountain1};
+    gc->cam = camObject;
+    gc->isTwoPlayer = twoPlayer;
+
+    MakeEventSystem();
+    MakeSfx();
+    MakeNotice();
+
+    // The in-run screen.
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    engine::Transform* c = &canvas->transform();
+    ui::RectTransform* top = MakeRect(c, "TopPanel", {0.5f, -400}, {0, 800}, {{0, 1}, {1, 1}});
+    engine::Transform* t = &top->transform();
+    gc->txtScore = MakeText(t, "ScoreText", "0", 84, {0, -110}, {300, 100}, palette::kText,
+                            render::TextAnchor::MiddleCenter, Anchor::Top());
+    gc->txtScore->setBold(true);
+    MakeImage(t, "FishIcon", {50, -50}, {56, 56}, engine::Color::white(), Art("IconFish"), Anchor::TopLeft());
+    gc->txtFish = MakeText(t, "FishText", "0", 34, {135, -50}, {110, 50}, palette::kText,
+                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+    MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
+    gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
+                          render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+
+    // The wind's strength, written once the wind blows (its arrow comes with the wind's display).
+    gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
+                           render::TextAnchor::MiddleCenter, Anchor::Top());
+
+    GameObject* controlObject = GameObject::Create("ControlManager");
+    auto* controls = controlObject->AddComponent<ControlManager>();
+    engine::Ref<ControlManager> controlsRef(controls);
+    engine::Ref<GameControl> gcRef(gc);
+    ui::Button* pause = MakeButton(t, "PauseButton", "", {-60, -60}, {88, 88}, engine::Color::white(),
+                                   [controlsRef] {
+                                       if (controlsRef) controlsRef->Pause();
+                                   },
+                                   Anchor::TopRight(), Art("IconPause"));
+    gc->btnPause = pause->gameObject();
+    controls->mainCanvas = top->gameObject();
+    controls->mainCamera = camObject->GetComponent<render::Camera>();
+
+    // Pause and game-over panels, over the jump buttons.
+    GameObject* panels = MakeCanvas("PanelCanvas", 20);
+    engine::Transform* box = nullptr;
+    GameObject* pausePanel = Panel(&panels->transform(), "PausePanel", "Paused", {420, 420}, &box);
+    MakeText(box, "ScoreLabel", "Score", 28, {-90, 70}, {160, 40}, palette::kText);
+    controls->txtCurrentScore = MakeText(box, "CurrentScore", "0", 40, {-90, 20}, {160, 56}, palette::kText);
+    MakeText(box, "BestLabel", "Best", 28, {90, 70}, {160, 40}, palette::kText);
+    controls->txtBestScore = MakeText(box, "BestScore", "0", 40, {90, 20}, {160, 56}, palette::kText);
+    MakeButton(box, "ResumeButton", "Resume", {0, -70}, {240, 70}, palette::kButtonWarm, [controlsRef] {
+        if (controlsRef) controlsRef->Resume();
+    });
+    MakeButton(box, "MenuButton", "Menu", {0, -155}, {240, 64}, palette::kButton, [controlsRef] {
+        if (controlsRef) controlsRef->BackToMenu();
+    });
+    controls->pauseMenu = pausePanel;
+
+    GameObject* overPanel = Panel(&panels->transform(), "GameOverPanel", "Game Over", {440, 460}, &box);
+    MakeText(box, "ScoreLabel", "Score", 28, {-95, 90}, {160, 40}, palette::kText);
+    gc->txtScoreGameover = MakeText(box, "Score", "0", 48, {-95, 35}, {170, 64}, palette::kText);
+    MakeText(box, "BestLabel", "Best", 28, {95, 90}, {160, 40}, palette::kText);
+    gc->bestScoreGameover = MakeText(box, "BestScore", "0", 48, {95, 35}, {170, 64}, palette::kText);
+    MakeButton(box, "ReplayButton", "Replay", {0, -65}, {260, 72}, palette::kButtonWarm, [gcRef] {
+        if (gcRef) gcRef->Replay();
+    });
+    MakeButton(box, "MenuButton", "Menu", {0, -155}, {260, 64}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->Menu();
+    });
+    gc->gameOver = overPanel;
+
+    // The two-player jump buttons.
+    GameObject* inGame = MakeCanvas("CanvasInGame", 1);
+    engine::Ref<PlayerControl> pc(pair.control);
+    auto holdButton = [&](const std::string& name, const std::string& label, Vector2 pos, Anchor anchor,
+                          engine::Color color, void (PlayerControl::*down)(), void (PlayerControl::*up)()) {
+        ui::Image* img = MakeImage(&inGame->transform(), name, pos, {220, 150}, color, Art("Button"), anchor);
+        ui::Text* text = MakeText(&img->transform(), "Text", label, 40, {0, 0}, {220, 150}, palette::kText);
+        text->setBold(true);
+        auto* hold = img->gameObject()->AddComponent<HoldButton>();
+        hold->onDown = [pc, down] {
+            if (pc) (pc.get()->*down)();
+        };
+        hold->onUp = [pc, up] {
+            if (pc) (pc.get()->*up)();
+        };
+        return img->gameObject();
+    };
+    controls->bt1p = holdButton("JumpBlue", "Blue", {130, 110}, {{0, 0}, {0, 0}}, {0.16f, 0.48f, 0.95f, 0.85f},
+                                &PlayerControl::BotJumpDown, &PlayerControl::BotJumpUp);
+    controls->bt2p = holdButton("JumpRed", "Red", {-130, 110}, {{1, 0}, {1, 0}}, {0.90f, 0.18f, 0.20f, 0.85f},
+                                &PlayerControl::UpJumpDown, &PlayerControl::UpJumpUp);
+    controls->canvasInGame = inGame;
+    (void)look.name;
+}
+
+}  // namespace scenes

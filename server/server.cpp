@@ -1,0 +1,110 @@
+#include "server/server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "server/memory_lobby_store.h"
+#include "server/security.h"
+
+namespace server {
+
+namespace {
+constexpr size_t kMaxBodyBytes = 128 * 1024;
+constexpr size_t kReservedWorkers = 8;  // workers never taken by waiting event requests
+constexpr auto kMaintenanceEvery = std::chrono::seconds(5);
+constexpr int64_t kIdleBucketMs = 3600 * 1000;
+}  // namespace
+
+Server::Server(ServerOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = std::make_shared<SystemClock>();
+    if (!options_.log) options_.log = std::make_shared<Logger>();
+    if (options_.httpThreads < kReservedWorkers + 4) options_.httpThreads = kReservedWorkers + 4;
+}
+
+Server::~Server() { Stop(); }
+
+bool Server::Start() {
+    if (started_) return true;
+    auto log = options_.log;
+    if (!InitSecurity()) {
+        log->Error("libsodium could not initialise");
+        return false;
+    }
+    storage_ = Storage::Open(options_.dbPath, log);
+    if (!storage_) return false;
+
+    relay_ = std::make_unique<RelayServer>(log);
+    if (!relay_->Bind(options_.bindHost, options_.relayPort)) return false;
+
+    ctx_ = std::make_shared<ApiContext>();
+    ctx_->clock = options_.clock;
+    ctx_->settings = std::make_shared<SettingsHub>(options_.settings);
+    ctx_->log = log;
+    ctx_->sessions = std::make_shared<MemorySessionStore>(ctx_->clock, ctx_->settings);
+    ctx_->lobbies = std::make_shared<MemoryLobbyStore>(ctx_->clock, ctx_->settings, log,
+                                                       options_.httpThreads - kReservedWorkers);
+    std::string publicHost = options_.publicHost;
+    if (publicHost.empty()) publicHost = options_.bindHost == "0.0.0.0" ? "127.0.0.1" : options_.bindHost;
+    auto relayState = std::make_shared<RelayState>(ctx_->clock, ctx_->settings, log, publicHost, relay_->port());
+    ctx_->relay = relayState;
+
+    http_ = std::make_unique<httplib::Server>();
+    size_t threads = options_.httpThreads;
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http_->set_payload_max_length(kMaxBodyBytes);
+    http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(5);
+    http_->set_read_timeout(30, 0);
+    http_->set_write_timeout(10, 0);
+    http_->set_tcp_nodelay(true);
+    RegisterApi(*http_, ctx_, options_.admin);
+
+    if (options_.httpPort == 0) {
+        int p = http_->bind_to_any_port(options_.bindHost);
+        if (p <= 0) {
+            log->Error("cannot bind HTTP on " + options_.bindHost);
+            return false;
+        }
+        httpPort_ = uint16_t(p);
+    } else {
+        if (!http_->bind_to_port(options_.bindHost, options_.httpPort)) {
+            log->Error("cannot bind HTTP on " + options_.bindHost + ":" + std::to_string(options_.httpPort));
+            return false;
+        }
+        httpPort_ = options_.httpPort;
+    }
+    relay_->Run(relayState);
+    stopping_ = false;
+    maintenance_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(maintenanceMutex_);
+        while (!maintenanceWake_.wait_for(lock, kMaintenanceEvery, [this] { return stopping_; })) {
+            ctx_->lobbies->Sweep();
+            ctx_->sessions->Sweep();
+            ctx_->limiter->Forget(ctx_->clock->NowMs(), kIdleBucketMs);
+        }
+    });
+    httpThread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() only reaches a server that is already running: wait for the accept loop.
+    for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    started_ = true;
+    log->Info("snowvault-server: http on " + options_.bindHost + ":" + std::to_string(httpPort_) + ", relay on udp " +
+              options_.bindHost + ":" + std::to_string(relay_->port()) + (options_.admin ? ", admin hooks on" : ""));
+    return true;
+}
+
+void Server::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(maintenanceMutex_);
+        stopping_ = true;
+    }
+    maintenanceWake_.notify_all();
+    if (maintenance_.joinable()) maintenance_.join();
+    if (ctx_ && ctx_->lobbies) ctx_->lobbies->Shutdown();  // waiting event requests answer now
+    if (http_) http_->stop();
+    if (httpThread_.joinable()) httpThread_.join();
+    if (relay_) relay_->Stop();
+    started_ = false;
+}
+
+}  // namespace server
