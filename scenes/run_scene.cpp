@@ -16,8 +16,10 @@
 #include "scenes/hold_button.h"
 #include "scenes/penguin_pair.h"
 #include "scenes/ui_kit.h"
+#include "world/Bird.h"
 #include "world/CameraFollowBalance.h"
 #include "world/ControlManager.h"
+#include "world/HazardPrefabs.h"
 #include "world/PlayerControl.h"
 #include "world/WaterBuoyancy.h"
 #include "world/WaterFollow.h"
@@ -62,6 +64,14 @@ GameObject* Panel(engine::Transform* canvas, const std::string& name, const std:
     shade->gameObject()->SetActive(false);
     return shade->gameObject();
 }
+
+// Where the birds of a run wait (m): each wakes once the camera comes near it, so the first
+// one leaves the opening floes in peace.
+constexpr float kBirdXs[] = {150, 300, 450};
+constexpr float kBirdY = 10;
+
+// The house advert of the game-over panel: the store query of another of our games.
+constexpr const char* kHouseAdId = "id=com.snowvault.penguinparty";
 
 }  // namespace
 
@@ -116,6 +126,10 @@ void BuildRunScene(const RunSceneLook& look) {
     gc->Mountains = {mountain0, mountain1};
     gc->cam = camObject;
     gc->isTwoPlayer = twoPlayer;
+    // The revive's floe: a copy of the start floe, moved under the red penguin.
+    eng.RegisterTemplate("PlatformStarter", [] { return BuildStartFloe({0, kStartFloeY, 0}); });
+    gc->platformStarter = eng.GetTemplate("PlatformStarter");
+    for (float x : kBirdXs) hazard::MakeBird({x, kBirdY, 0});
 
     MakeEventSystem();
     MakeSfx();
@@ -180,7 +194,38 @@ void BuildRunScene(const RunSceneLook& look) {
     MakeButton(box, "MenuButton", "Menu", {0, -155}, {260, 64}, palette::kButton, [gcRef] {
         if (gcRef) gcRef->Menu();
     });
+    MakeButton(box, "ShareButton", "Share", {-110, -215}, {180, 56}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->Share();
+    });
+    MakeButton(box, "HouseAdButton", "More games", {110, -215}, {180, 56}, palette::kButtonWarm, [gcRef] {
+        if (gcRef) gcRef->HCAds(kHouseAdId);
+    });
     gc->gameOver = overPanel;
+
+    // The second-life offer: "Panel" holds the pulsing "icon" and the countdown "desc1".
+    ui::Image* offerShade =
+        MakeImage(&panels->transform(), "PanelSecondLife", {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
+    ui::Image* offerBox = MakeImage(&offerShade->transform(), "Panel", {0, 0}, {440, 480}, palette::kPanel, Art("Panel"));
+    engine::Transform* ob = &offerBox->transform();
+    MakeText(ob, "Title", "Second life?", 44, {0, 180}, {400, 64}, palette::kText)->setBold(true);
+    MakeImage(ob, "icon", {0, 70}, {120, 120}, engine::Color::white(), Art("IconReplay"));
+    MakeText(ob, "desc1", "5", 56, {0, -40}, {200, 70}, palette::kText)->setBold(true);
+    MakeButton(ob, "AcceptButton", "Watch ad", {0, -125}, {260, 72}, palette::kButtonWarm, [gcRef] {
+        if (gcRef) gcRef->GetSecondLife();
+    });
+    MakeButton(ob, "DeclineButton", "No thanks", {0, -200}, {260, 56}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->ClosePanelSecond();
+    });
+    offerShade->gameObject()->SetActive(false);
+    gc->panelSecondLife = offerShade->gameObject();
+
+    // The trial's own end: no save, back to the menu.
+    GameObject* trialPanel = Panel(&panels->transform(), "TrialGameOverPanel", "Trial over", {420, 340}, &box);
+    MakeText(box, "Desc", "Thanks for trying!", 30, {0, 30}, {380, 50}, palette::kText);
+    MakeButton(box, "MenuButton", "Menu", {0, -90}, {260, 64}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->Menu();
+    });
+    gc->trialGameOver = trialPanel;
 
     // The two-player jump buttons.
     GameObject* inGame = MakeCanvas("CanvasInGame", 1);

@@ -19,3 +19,9 @@ void PlayGamesManager::ActivatePlugin() {
 void PlayGamesManager::OpenSavedGame() {
     if (!loginPlaygames) return;
 }
+
+void PlayGamesManager::SubmitScore(int score) {
+    if (!loginPlaygames) return;
+    submitted_.push_back(score);
+    engine::LogInfo(engine::Format("leaderboard {}: score {}", leaderboardHighScore, score));
+}

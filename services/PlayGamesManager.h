@@ -2,6 +2,7 @@
 // game plays offline: sign-in, leaderboard and cloud writes are skipped.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -10,10 +11,19 @@ public:
     static engine::Instance<PlayGamesManager> Instance;
 
     bool loginPlaygames = false;
+    std::string leaderboardHighScore = "snowvault_high_score";  // leaderboard identifier (a setting)
+
+    // Scores handed to the leaderboard so far, oldest first.
+    const std::vector<int>& submittedScores() const { return submitted_; }
 
     void Awake() override;
     // Starts the silent sign-in (answers not signed in here).
     void ActivatePlugin();
     // Writes the save record's JSON to the cloud copy when signed in.
     void OpenSavedGame();
+    // Submits a run's score to the high-score leaderboard; nothing while not signed in.
+    void SubmitScore(int score);
+
+private:
+    std::vector<int> submitted_;
 };
