@@ -5,12 +5,26 @@
 
 namespace ui {
 
+namespace {
+// Enabled event systems in the order they were enabled; asked every frame, so no scene walk.
+engine::PerEngine<std::vector<engine::Ref<EventSystem>>> enabledSystems;
+}  // namespace
+
 EventSystem* EventSystem::current() {
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    for (EventSystem* es : e->FindObjectsOfType<EventSystem>())
-        if (es->isActiveAndEnabled()) return es;
+    if (!engine::Engine::CurrentOrNull()) return nullptr;
+    for (auto& r : enabledSystems.get())
+        if (EventSystem* es = r.get(); es && es->isActiveAndEnabled() && !es->destroyRequested()) return es;
     return nullptr;
+}
+
+void EventSystem::OnEnable() {
+    auto& list = enabledSystems.get();
+    std::erase_if(list, [this](const engine::Ref<EventSystem>& r) { return !r || r.get() == this; });
+    list.emplace_back(this);
+}
+
+void EventSystem::OnDisable() {
+    std::erase_if(enabledSystems.get(), [this](const engine::Ref<EventSystem>& r) { return !r || r.get() == this; });
 }
 
 void EventSystem::Awake() { engine::Engine::Current().Service<UiSystem>(); }

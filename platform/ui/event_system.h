@@ -28,6 +28,8 @@ public:
     void setPixelDragThreshold(float px) { if (px >= 0) dragThreshold_ = px; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     engine::Ref<engine::GameObject> selected_;
