@@ -231,11 +231,13 @@ void BuildRunScene(const RunSceneLook& look) {
     GameObject* inGame = MakeCanvas("CanvasInGame", 1);
     engine::Ref<PlayerControl> pc(pair.control);
     auto holdButton = [&](const std::string& name, const std::string& label, Vector2 pos, Anchor anchor,
-                          engine::Color color, void (PlayerControl::*down)(), void (PlayerControl::*up)()) {
+                          engine::Color color, void (PlayerControl::*down)(), void (PlayerControl::*up)(),
+                          input::KeyCode key) {
         ui::Image* img = MakeImage(&inGame->transform(), name, pos, {220, 150}, color, Art("Button"), anchor);
         ui::Text* text = MakeText(&img->transform(), "Text", label, 40, {0, 0}, {220, 150}, palette::kText);
         text->setBold(true);
         auto* hold = img->gameObject()->AddComponent<HoldButton>();
+        hold->key = key;
         hold->onDown = [pc, down] {
             if (pc) (pc.get()->*down)();
         };
@@ -244,10 +246,10 @@ void BuildRunScene(const RunSceneLook& look) {
         };
         return img->gameObject();
     };
-    controls->bt1p = holdButton("JumpBlue", "Blue", {130, 110}, {{0, 0}, {0, 0}}, {0.16f, 0.48f, 0.95f, 0.85f},
-                                &PlayerControl::BotJumpDown, &PlayerControl::BotJumpUp);
-    controls->bt2p = holdButton("JumpRed", "Red", {-130, 110}, {{1, 0}, {1, 0}}, {0.90f, 0.18f, 0.20f, 0.85f},
-                                &PlayerControl::UpJumpDown, &PlayerControl::UpJumpUp);
+    controls->bt1p = holdButton("JumpBlue", "Blue (A)", {130, 110}, {{0, 0}, {0, 0}}, {0.16f, 0.48f, 0.95f, 0.85f},
+                                &PlayerControl::BotJumpDown, &PlayerControl::BotJumpUp, input::KeyCode::A);
+    controls->bt2p = holdButton("JumpRed", "Red (L)", {-130, 110}, {{1, 0}, {1, 0}}, {0.90f, 0.18f, 0.20f, 0.85f},
+                                &PlayerControl::UpJumpDown, &PlayerControl::UpJumpUp, input::KeyCode::L);
     controls->canvasInGame = inGame;
     (void)look.name;
 }
