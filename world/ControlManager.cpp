@@ -48,7 +48,8 @@ void ControlManager::Pause() {
 
 void ControlManager::Resume() {
     Click();
-    if (GameControl* gc = GameControl::inst.get()) gc->isPlaying = true;
+    // A run that ended while paused stays ended.
+    if (GameControl* gc = GameControl::inst.get(); gc && !gc->isGameOver) gc->isPlaying = true;
     Hide(pauseMenu);
 }
 

@@ -330,6 +330,16 @@ TEST_F(ControlsTest, PauseStopsScoringShowsTheScoresAndResumeGoesOn) {
     EXPECT_EQ(gc->score, 3);
 }
 
+TEST_F(ControlsTest, ResumeDoesNotRestartARunThatEndedWhilePaused) {
+    ControlManager* cm = Screen(GameMode::PlayerType::single);
+    Frames(1);
+    cm->Pause();
+    gc->isGameOver = true;  // e.g. a hazard's hit delivered while the pause panel was up
+    cm->Resume();
+    EXPECT_FALSE(gc->isPlaying);
+    EXPECT_FALSE(cm->pauseMenu->activeSelf());
+}
+
 TEST_F(ControlsTest, WithoutABestScoreThePausePanelShowsZero) {
     ControlManager* cm = Screen(GameMode::PlayerType::single);
     Frames(1);
