@@ -4,21 +4,8 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "tests/support/journal.h"
 
-struct Journal {
-    std::vector<std::string> lines;
-    void add(std::string s) { lines.push_back(std::move(s)); }
-    int count(const std::string& s) const {
-        int n = 0;
-        for (auto& l : lines) n += l == s;
-        return n;
-    }
-    int index(const std::string& s) const {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i] == s) return static_cast<int>(i);
-        return -1;
-    }
-};
 
 class Probe : public engine::Component {
 public:
