@@ -202,15 +202,23 @@ std::vector<Lobby> MemoryLobbyStore::ListPublic() {
     return out;
 }
 
+MemoryLobbyStore::Entry* MemoryLobbyStore::HostEntryLocked(const std::string& caller, const std::string& lobbyId,
+                                                          Status& why) {
+    Entry* e = Find(lobbyId);
+    if (!e) why = NotFound();
+    else if (!e->lobby.IsMember(caller)) why = NotMember();
+    else if (e->lobby.hostId != caller) why = NotHost();
+    return why ? nullptr : e;
+}
+
 Result<Lobby> MemoryLobbyStore::UpdateLobbyData(const std::string& caller, const std::string& lobbyId,
                                                 const DataPatch& patch) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
     SweepLocked(now, false);
-    Entry* e = Find(lobbyId);
-    if (!e) return NotFound();
-    if (!e->lobby.IsMember(caller)) return NotMember();
-    if (e->lobby.hostId != caller) return NotHost();
+    Status why;
+    Entry* e = HostEntryLocked(caller, lobbyId, why);
+    if (!e) return *why;
     if (KeyCountAfter(e->lobby.data, patch) > settings_->Get().maxLobbyKeys)
         return Fail(kLobbyLimitExceeded, "too many lobby data keys");
     DataPatch changes = EffectiveChanges(e->lobby.data, patch);
@@ -286,10 +294,9 @@ Status MemoryLobbyStore::Delete(const std::string& caller, const std::string& lo
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
     SweepLocked(now, false);
-    Entry* e = Find(lobbyId);
-    if (!e) return NotFound();
-    if (!e->lobby.IsMember(caller)) return NotMember();
-    if (e->lobby.hostId != caller) return NotHost();
+    Status why;
+    Entry* e = HostEntryLocked(caller, lobbyId, why);
+    if (!e) return *why;
     DeleteLocked(lobbyId, "deleted", {}, now);
     return std::nullopt;
 }
@@ -298,10 +305,9 @@ Status MemoryLobbyStore::Heartbeat(const std::string& caller, const std::string&
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
     SweepLocked(now, false);
-    Entry* e = Find(lobbyId);
-    if (!e) return NotFound();
-    if (!e->lobby.IsMember(caller)) return NotMember();
-    if (e->lobby.hostId != caller) return NotHost();
+    Status why;
+    Entry* e = HostEntryLocked(caller, lobbyId, why);
+    if (!e) return *why;
     e->lobby.lastHeartbeatMs = now;
     ++e->lobby.heartbeats;
     return std::nullopt;

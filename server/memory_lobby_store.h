@@ -56,6 +56,8 @@ private:
     };
 
     Entry* Find(const std::string& lobbyId);
+    // The lobby when `caller` is its host; otherwise null with the refusal in `why`.
+    Entry* HostEntryLocked(const std::string& caller, const std::string& lobbyId, Status& why);
     void SweepLocked(int64_t now, bool force);
     // Gives the event the next version, records it and wakes the waiting events requests.
     void Publish(Entry& e, LobbyEvent ev, const std::set<std::string>& alsoTell, int64_t now);

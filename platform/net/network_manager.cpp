@@ -81,16 +81,21 @@ void NetworkManager::ResetSession() {
     connectedIds_.clear();
 }
 
-bool NetworkManager::StartHost() {
-    engine::Engine::Scope scope(engine_);
+bool NetworkManager::ReadyToStart(const char* operation) {
     if (listening_ || inShutdown_) {
-        LogWarning("StartHost: the network is already running");
+        LogWarning(std::string(operation) + ": the network is already running");
         return false;
     }
     if (!transport_) {
-        LogError("StartHost: no transport is set");
+        LogError(std::string(operation) + ": no transport is set");
         return false;
     }
+    return true;
+}
+
+bool NetworkManager::StartHost() {
+    engine::Engine::Scope scope(engine_);
+    if (!ReadyToStart("StartHost")) return false;
     if (!transport_->StartServer()) {
         LogError("StartHost: the transport could not start listening");
         return false;
@@ -114,14 +119,7 @@ bool NetworkManager::StartHost() {
 
 bool NetworkManager::StartClient() {
     engine::Engine::Scope scope(engine_);
-    if (listening_ || inShutdown_) {
-        LogWarning("StartClient: the network is already running");
-        return false;
-    }
-    if (!transport_) {
-        LogError("StartClient: no transport is set");
-        return false;
-    }
+    if (!ReadyToStart("StartClient")) return false;
     if (!transport_->StartClient()) {
         LogError("StartClient: the transport could not start connecting");
         return false;

@@ -183,6 +183,8 @@ private:
     void Pump();
     void FlushOutgoing();
     void ResetSession();
+    // False (logged) when the network already runs or has no transport.
+    bool ReadyToStart(const char* operation);
     void CleanupAfterSession();
     void HandleLocalDisconnect();
     void TransportFailed();
