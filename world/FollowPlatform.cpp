@@ -2,7 +2,7 @@
 
 #include "world/MainCamera.h"
 #include "world/PlatformLink.h"
-#include "world/net_seam.h"
+#include "frontend/NetworkPresence.h"
 
 engine::Instance<FollowPlatform> FollowPlatform::instance;
 
@@ -25,7 +25,7 @@ void FollowPlatform::Start() {
 }
 
 void FollowPlatform::Update() {
-    if (IsAdventure(SceneName) || net_seam::IsListening()) return;
+    if (IsAdventure(SceneName) || NetworkPresence::IsListening()) return;
     render::Camera* cam = CachedMainCamera(camera_);
     if (!cam) return;
     transform().setPosition({cam->transform().position().x, transform().position().y, 0});

@@ -11,7 +11,7 @@
 #include "platform/tween/tweening.h"
 #include "world/PlatformBase.h"
 #include "world/PlatformLink.h"
-#include "world/net_seam.h"
+#include "frontend/NetworkPresence.h"
 
 namespace {
 
@@ -77,10 +77,10 @@ float Platform::GlideOffset(float t, float range) {
 
 void Platform::FixedUpdate() {
     double clock = engine::Time::time();
-    if (InAdventure() && net_seam::IsListening()) {
+    if (InAdventure() && NetworkPresence::IsListening()) {
         // Online adventures: only the server drives the floes, on the shared server clock.
-        if (!net_seam::IsServer()) return;
-        clock = net_seam::ServerTime();
+        if (!NetworkPresence::IsServer()) return;
+        clock = NetworkPresence::ServerTime();
     }
     if (moveRange <= 0) return;
     physics::Rigidbody2D* body = rigibody.get();
