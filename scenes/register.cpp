@@ -22,6 +22,7 @@ void RegisterAll(engine::Engine& engine) {
     RegisterPenguinTest(engine);
     RegisterEndless(engine);
     RegisterWindy(engine);
+    RegisterMultiplayer(engine);
 }
 
 }  // namespace scenes

@@ -17,5 +17,7 @@ void RegisterMenu(engine::Engine& engine);
 void RegisterPenguinTest(engine::Engine& engine);
 void RegisterEndless(engine::Engine& engine);
 void RegisterWindy(engine::Engine& engine);
+// "Multiplayer": the online endless run (its coordinator and penguin spawners are network objects).
+void RegisterMultiplayer(engine::Engine& engine);
 
 }  // namespace scenes

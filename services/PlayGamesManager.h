@@ -23,6 +23,11 @@ public:
     void OpenSavedGame();
     // Submits a run's score to the high-score leaderboard; nothing while not signed in.
     void SubmitScore(int score);
+    // The menu's game-services buttons. Offline (always, here) each only says it is unavailable.
+    void ManualSignin();
+    void LB_UpdateHighscore(const std::string& lb_code, float score);
+    void LB_ViewOne(const std::string& lb_code);
+    void ShowSelectUI();
 
 private:
     std::vector<int> submitted_;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/dump.h"
 #include "app/game.h"
 #include "app/loops.h"
+#include "core/GameMode.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/stores.h"
 
@@ -62,7 +64,7 @@ TEST_F(BootTest, BootsThroughTheLogoIntoTheMenuAndWritesTheRecord) {
     EXPECT_EQ(dump["scene"], "Menu");
     bool named = false;
     for (auto& o : dump["objects"])
-        if (o["path"] == "Canvas/PlayerName") named = o["texts"][0].get<std::string>().rfind("Player", 0) == 0;
+        if (o["path"] == "Canvas/Profile/NameButton/PlayerName") named = o["texts"][0].get<std::string>().rfind("Player", 0) == 0;
     EXPECT_TRUE(named);
 }
 
@@ -97,6 +99,84 @@ TEST_F(BootTest, LegacyCurrenciesSurviveMigrationAndImportAndASecondRunRepeatsNo
     EXPECT_FLOAT_EQ(prefs::SecurePrefs::GetFloat("mpTimeLeft"), 30);
     rec = nlohmann::json::parse(ReadAll(dir / "fdl"));
     EXPECT_EQ(rec["fish"], 50);
+}
+
+// Runs the game with a script (one event per line) and answers the game after the last frame.
+std::unique_ptr<app::Game> RunScript(const std::filesystem::path& dir, const std::string& script, long frames,
+                                     std::vector<std::string>* logs = nullptr, std::function<void()> before = {}) {
+    app::Options o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.frames = frames;
+    o.seed = 3;
+    std::filesystem::create_directories(dir);
+    o.script = dir.string() + ".script";
+    std::ofstream(o.script) << script;
+    auto game = std::make_unique<app::Game>(o);
+    if (logs) game->engine().setLogSink([logs](engine::LogLevel, const std::string& m) { logs->push_back(m); });
+    if (before) {
+        engine::Engine::Scope s(game->engine());
+        before();
+    }
+    EXPECT_TRUE(game->Start());
+    EXPECT_EQ(app::RunHeadless(*game, o), 0);
+    std::filesystem::remove(o.script);
+    return game;
+}
+
+struct MenuPath {
+    const char* name;
+    const char* who;  // the play panel's choice
+    const char* mode;  // the mode panel's choice
+    const char* scene;
+    GameMode::PlayerType playerType;
+};
+class MenuPaths : public BootTest, public ::testing::WithParamInterface<MenuPath> {};
+
+// The menu's play panel: who plays, then the mode; the run scene reads the mode chosen.
+TEST_P(MenuPaths, LeadFromPlayToTheRunScene) {
+    const MenuPath& p = GetParam();
+    std::string script = std::string("200 click PlayButton\n210 click ") + p.who + "\n220 click " + p.mode + "\n";
+    std::vector<std::string> logs;
+    auto game = RunScript(dir, script, 240, &logs);
+    engine::Engine::Scope s(game->engine());
+    EXPECT_EQ(game->engine().activeScene()->name(), p.scene);
+    EXPECT_NE(std::find(logs.begin(), logs.end(), std::string("scene loaded: ") + p.scene), logs.end());
+    ASSERT_NE(GameMode::gameMode(), nullptr);
+    EXPECT_EQ(GameMode::gameMode()->gameType, GameMode::GameType::endless);
+    EXPECT_EQ(GameMode::gameMode()->playerType, p.playerType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuPaths,
+    ::testing::Values(MenuPath{"onePlayerEndless", "OnePlayerButton", "EndlessButton", "Endless", GameMode::PlayerType::single},
+                      MenuPath{"twoPlayersEndless", "TwoPlayerButton", "EndlessButton", "Endless", GameMode::PlayerType::local},
+                      MenuPath{"twoPlayersWindy", "TwoPlayerButton", "WindyButton", "Windy", GameMode::PlayerType::local}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BootTest, TheMenuShowsTheRecordAndSavesANewName) {
+    // The balances come in through the one-time import of the older stored values.
+    auto game = RunScript(dir, "200 click PfpButton\n210 click NameInput\n211 type Frosty\n212 click ChangeButton\n",
+                          229, nullptr, [] {
+                              prefs::PlayerPrefs::SetInt("availableGem", 42);
+                              prefs::PlayerPrefs::SetInt("availableCash", 7);
+                              prefs::PlayerPrefs::Save();
+                          });
+    auto dump = nlohmann::json::parse(app::SceneDumpJson(game->engine()));
+    std::map<std::string, std::string> texts;
+    for (auto& o : dump["objects"])
+        if (!o["texts"].empty()) texts[o["path"]] = o["texts"][0];
+    EXPECT_EQ(texts["Canvas/Profile/NameButton/PlayerName"], "Frosty");
+    EXPECT_EQ(texts["Canvas/FishBalance/Text"], "42");
+    EXPECT_EQ(texts["Canvas/GemBalance/Text"], "7");
+    auto rec = nlohmann::json::parse(ReadAll(dir / "fdl"));
+    EXPECT_EQ(rec["namePlayer"], "Frosty");
+    EXPECT_EQ(rec["fish"], 42);
+}
+
+TEST_F(BootTest, ThePenguinTestGroundStaysReachableFromTheMenu) {
+    auto game = RunScript(dir, "200 click PenguinTestButton\n", 205);
+    EXPECT_EQ(game->engine().activeScene()->name(), "PenguinTest");
 }
 
 TEST_F(BootTest, KeyXLoadsTheMenuFromAnyScene) {

@@ -63,7 +63,7 @@ std::vector<std::pair<long, long>> Jumps(const std::vector<Step>& steps) {
 
 void Write(const std::string& out, const std::vector<std::pair<long, long>>& jumps, const std::string& expect = "") {
     std::ofstream f(out);
-    f << "# The endless bot: the menu's \"Endless\" button, then one press and release per jump\n"
+    f << "# The endless bot: the menu's one-player endless run, then one press and release per jump\n"
          "# (frames of 1/60 s, seed " << endless_e2e::kSeed << "). Written by tests/e2e/endless_bot_gen.cpp.\n";
     if (!expect.empty()) f << expect;
     f << endless_e2e::ScriptText(jumps);

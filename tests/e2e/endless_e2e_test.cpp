@@ -1,4 +1,4 @@
-// A whole endless run played by a bot: boot, the menu's "Endless" button, then the committed
+// A whole endless run played by a bot: boot, the menu's one-player endless run, then the committed
 // script of presses and releases (fixtures/endless_bot.txt). The run must pass 20 points without
 // losing a penguin, with the pickups and the floes the seeded generator stands for.
 #include <gtest/gtest.h>

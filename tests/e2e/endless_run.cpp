@@ -58,7 +58,8 @@ bool RunResult::Logged(const std::string& line) const {
 
 std::string ScriptText(const std::vector<std::pair<long, long>>& jumps) {
     std::ostringstream s;
-    s << kClickFrame << " click EndlessButton\n";
+    for (const char* button : {"PlayButton", "OnePlayerButton", "EndlessButton"})
+        s << kClickFrame << " click " << button << "\n";
     for (auto [press, release] : jumps)
         s << press << " press " << kPressX << " " << kPressY << "\n" << release << " release " << kPressX << " "
           << kPressY << "\n";

@@ -1,4 +1,4 @@
-// One headless endless run through the whole game (boot, menu, the "Endless" button, the run)
+// One headless endless run through the whole game (boot, menu, the one-player endless run)
 // driven by a script, and what the run left behind: score, pickups, the floes placed, the
 // penguins' states and the log. Shared by the endless end-to-end test and the bot generator.
 #pragma once
@@ -14,8 +14,9 @@ namespace endless_e2e {
 // The run's fixed settings: the shared seed and where the pointer presses (window pixels).
 inline constexpr unsigned kSeed = 7;
 inline constexpr float kPressX = 270, kPressY = 760;
-// The menu's "Endless" button is clicked on this frame; the run scene loads after its fade.
-inline constexpr long kClickFrame = 200;
+// On this frame the menu's play panel is opened and one player's endless run chosen ("PlayButton",
+// "OnePlayerButton", "EndlessButton"); the run scene loads at the end of the frame.
+inline constexpr long kClickFrame = 214;
 // Frames the run goes on after the script's last event.
 inline constexpr long kAfterLast = 240;
 
@@ -41,7 +42,7 @@ struct RunResult : FrameState {
     bool Logged(const std::string& line) const;
 };
 
-// The menu click, then `jumps` (pairs of press and release frames), as script text.
+// The menu clicks, then `jumps` (pairs of press and release frames), as script text.
 std::string ScriptText(const std::vector<std::pair<long, long>>& jumps);
 // Runs `frames` frames of the game with the script in a fresh data folder under `dir`, keeping
 // the state of every frame from `traceFrom` on (none when negative).

@@ -1,0 +1,233 @@
+// "Multiplayer": the online endless run. Both peers build the same scene; the run coordinator
+// (an in-scene network object) and two in-scene penguin spawners turn it into a shared run: the
+// networked penguins are spawned into it, the floes follow the shared seed, a countdown panel
+// covers the screen until the start, and a pause panel pauses both peers. Opened without a
+// network the coordinator switches itself off and the scene stays still.
+#include "coop/MultiplayerEndlessManager.h"
+#include "coop/PenguinSpawner.h"
+#include "coop/penguin_template.h"
+#include "core/GameControl.h"
+#include "core/GameMode.h"
+#include "frontend/CharDB.h"
+#include "platform/net/network_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/common.h"
+#include "scenes/floe_templates.h"
+#include "scenes/hold_button.h"
+#include "scenes/register.h"
+#include "scenes/run_scene.h"
+#include "scenes/ui_kit.h"
+#include "world/CameraFollowBalance.h"
+#include "world/ControlManager.h"
+#include "world/PenguinTuning.h"
+#include "world/PlayerControl.h"
+#include "world/WaterBuoyancy.h"
+#include "world/WaterFollow.h"
+#include "world/WaterSurface.h"
+#include "world/WaterSurfaceRenderer.h"
+#include "world/WindControl.h"
+#include "world/WindZone.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+std::shared_ptr<render::Sprite> Art(const std::string& name) {
+    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
+}
+
+GameObject* Picture(const std::string& name, const std::string& sprite, engine::Vector3 at, engine::Vector3 scale,
+                    const std::string& layer, int order) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().setPosition(at);
+    go->transform().setLocalScale(scale);
+    auto* r = go->AddComponent<render::SpriteRenderer>();
+    r->setSprite(Art(sprite));
+    r->setSortingLayerName(layer);
+    r->setSortingOrder(order);
+    return r->gameObject();
+}
+
+// A dimmed full-screen shade with a box "Panel" in the middle (its title on top); hidden.
+GameObject* Shade(engine::Transform* parent, const std::string& name, const std::string& title, Vector2 boxSize,
+                  engine::Transform** box) {
+    ui::Image* shade = MakeImage(parent, name, {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
+    ui::Image* panel = MakeImage(&shade->transform(), "Panel", {0, 0}, boxSize, palette::kPanel, Art("Panel"));
+    MakeText(&panel->transform(), "Title", title, 44, {0, boxSize.y / 2 - 60}, {boxSize.x - 40, 64}, palette::kText)
+        ->setBold(true);
+    *box = &panel->transform();
+    shade->gameObject()->SetActive(false);
+    return shade->gameObject();
+}
+
+// The hand-over puts the host's penguin at x = -2 and the guest's at x = 2, their roots at
+// y = -1: three start floes side by side (-4.5 m to 4.5 m) carry them there, their tops just
+// under the soles, with no gap between them for the rope to pull a penguin into.
+constexpr float kStartFloeTop = -1.45f;
+constexpr float kStartFloeX[] = {-3, 0, 3};
+
+}  // namespace
+
+void BuildMultiplayerScene() {
+    engine::Engine& eng = engine::Engine::Current();
+    RegisterFloeTemplates(eng);
+    RegisterNetworkPenguin(eng);
+
+    // The online run is played by two players, one penguin each.
+    auto* mode = GameObject::Create("GameMode")->AddComponent<GameMode>();
+    mode->gameType = GameMode::GameType::endless;
+    mode->playerType = GameMode::PlayerType::multiplayer;
+
+    // Camera, sky and backdrop; the camera waits for the start before it follows.
+    GameObject* camObject = MakeCamera(palette::kSky, ControlManager::kSingleCameraSize);
+    camObject->transform().setPosition({0, kRunCameraY, -10});
+    auto* follow = camObject->AddComponent<CameraFollowBalance>();
+    follow->isLocked = true;
+    GameObject* sky = Picture("Sky", "Sky", {0, kRunCameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0);
+    sky->transform().SetParent(&camObject->transform(), true);
+    GameObject* far = Picture("FarMountains", "Mountain2", {0, kWaterY, 0}, {2.2f, 1.4f, 1}, "Background", 1);
+    far->transform().SetParent(&camObject->transform(), true);
+    GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
+    GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+
+    GameObject* water = GameObject::Create("Water");
+    water->transform().setPosition({0, kWaterY, 0});
+    water->AddComponent<WaterSurface>();
+    water->AddComponent<WaterSurfaceRenderer>()->setSortingLayerName("Foreground");
+    water->AddComponent<WaterFollow>();
+    water->AddComponent<WaterBuoyancy>();
+
+    GameObject* lastStart = nullptr;
+    for (float x : kStartFloeX) lastStart = BuildStartFloe({x, kStartFloeTop, 0});
+    GameObject::Create("CharDB")->AddComponent<CharDB>();
+
+    GameObject* windObject = GameObject::Create("WindControl");
+    windObject->AddComponent<WindZone>();
+    auto* wind = windObject->AddComponent<WindControl>();
+
+    GameObject* gcObject = GameObject::Create("GameControl");
+    auto* gc = gcObject->AddComponent<GameControl>();
+    gc->platforms = {eng.GetTemplate("Floe"), eng.GetTemplate("Floe")};
+    gc->platformsGem = {eng.GetTemplate("FishFloe"), eng.GetTemplate("GemFloe")};
+    gc->movingPlatform = {eng.GetTemplate("MovingFloe")};
+    gc->dropPlatform = {eng.GetTemplate("SinkingFloe")};
+    gc->lastPlatform = lastStart;
+    gc->dist_x = 4;
+    gc->windControl = wind;
+    gc->Mountains = {mountain0, mountain1};
+    gc->cam = camObject;
+    gc->isTwoPlayer = true;
+
+    // The penguins arrive over the network; the controls take them at the hand-over.
+    auto* control = GameObject::Create("PlayerControl")->AddComponent<PlayerControl>();
+    control->config = TunedConf();
+    control->jump_x = Tuning().jump_x;
+    control->jump_y = Tuning().jump_y;
+
+    MakeEventSystem();
+    MakeSfx();
+    MakeNotice();
+
+    // The in-run screen: score and pickups, and the pause button beside the pause panel.
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    engine::Transform* c = &canvas->transform();
+    ui::RectTransform* top = MakeRect(c, "TopPanel", {0.5f, -400}, {0, 800}, {{0, 1}, {1, 1}});
+    engine::Transform* t = &top->transform();
+    gc->txtScore = MakeText(t, "ScoreText", "0", 84, {0, -110}, {300, 100}, palette::kText,
+                            render::TextAnchor::MiddleCenter, Anchor::Top());
+    gc->txtScore->setBold(true);
+    MakeImage(t, "FishIcon", {50, -50}, {56, 56}, engine::Color::white(), Art("IconFish"), Anchor::TopLeft());
+    gc->txtFish = MakeText(t, "FishText", "0", 34, {135, -50}, {110, 50}, palette::kText,
+                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+    MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
+    gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
+                          render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+    gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
+                           render::TextAnchor::MiddleCenter, Anchor::Top());
+
+    auto* controls = GameObject::Create("ControlManager")->AddComponent<ControlManager>();
+    controls->mainCanvas = top->gameObject();
+    controls->mainCamera = camObject->GetComponent<render::Camera>();
+
+    // The jump control of this player's penguin, shown when the run starts.
+    GameObject* inGame = MakeCanvas("CanvasInGame", 1);
+    ui::Image* jump = MakeImage(&inGame->transform(), "ButtonJump", {-130, 110}, {220, 150},
+                                {0.96f, 0.55f, 0.16f, 0.85f}, Art("Button"), {{1, 0}, {1, 0}});
+    MakeText(&jump->transform(), "Text", "Jump", 40, {0, 0}, {220, 150}, palette::kText)->setBold(true);
+    auto* hold = jump->gameObject()->AddComponent<HoldButton>();
+    hold->key = input::KeyCode::Space;
+    engine::Ref<GameControl> gcRef(gc);
+    hold->onDown = [gcRef] {
+        if (gcRef) gcRef->JumpDown();
+    };
+    hold->onUp = [gcRef] {
+        if (gcRef) gcRef->JumpUp();
+    };
+    jump->gameObject()->SetActive(false);
+
+    // Pause, game over and the countdown, over the jump control.
+    GameObject* panels = MakeCanvas("PanelCanvas", 20);
+    engine::Transform* p = &panels->transform();
+    ui::Button* pauseButton = MakeButton(p, "ButtonPause", "", {-60, -60}, {88, 88}, engine::Color::white(), {},
+                                         Anchor::TopRight(), Art("IconPause"));
+    gc->btnPause = pauseButton->gameObject();
+    engine::Transform* box = nullptr;
+    GameObject* pausePanel = Shade(p, "PausePanel", "Paused", {420, 360}, &box);
+    ui::RectTransform* group = MakeRect(box, "GroupButton", {0, -40}, {400, 200});
+    // Both buttons are bound by the coordinator when it is enabled.
+    MakeButton(&group->transform(), "ButtonResume", "Resume", {0, 40}, {240, 70}, palette::kButtonWarm);
+    MakeButton(&group->transform(), "ButtonMenu", "Menu", {0, -45}, {240, 64}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->Menu();
+    });
+
+    GameObject* overPanel = Shade(p, "GameOverPanel", "Game Over", {440, 420}, &box);
+    MakeText(box, "ScoreLabel", "Score", 28, {-95, 70}, {160, 40}, palette::kText);
+    gc->txtScoreGameover = MakeText(box, "Score", "0", 48, {-95, 15}, {170, 64}, palette::kText);
+    MakeText(box, "BestLabel", "Best", 28, {95, 70}, {160, 40}, palette::kText);
+    gc->bestScoreGameover = MakeText(box, "BestScore", "0", 48, {95, 15}, {170, 64}, palette::kText);
+    MakeButton(box, "ReplayButton", "Replay", {0, -75}, {260, 72}, palette::kButtonWarm, [gcRef] {
+        if (gcRef) gcRef->Replay();
+    });
+    MakeButton(box, "MenuButton", "Menu", {0, -160}, {260, 64}, palette::kButton, [gcRef] {
+        if (gcRef) gcRef->Menu();
+    });
+    gc->gameOver = overPanel;
+
+    // The countdown: opaque and blocking until the run starts.
+    ui::Image* start = MakeImage(p, "PanelStart", {0, 0}, {0, 0}, {0.05f, 0.12f, 0.24f, 0.7f}, nullptr,
+                                 Anchor::Stretch());
+    auto* startGroup = start->gameObject()->AddComponent<ui::CanvasGroup>();
+    ui::Text* numb = MakeText(&start->transform(), "NumbStart", "Ready?", 120, {0, 60}, {480, 160}, palette::kText);
+    numb->setBold(true);
+
+    // The coordinator and the two spawners (host's penguin first).
+    GameObject* managerObject = GameObject::Create("MultiplayerEndlessManager");
+    managerObject->AddComponent<net::NetworkObject>();
+    auto* manager = managerObject->AddComponent<MultiplayerEndlessManager>();
+    manager->cam = camObject;
+    manager->controlPlayer = jump->gameObject();
+    manager->panelStart = startGroup;
+    manager->numbStart = numb;
+    manager->panelPause = pausePanel;
+    auto rope = std::make_shared<render::Material>();
+    rope->name = "Rope";
+    rope->color = {0.45f, 0.33f, 0.22f, 1};
+    manager->ropeMat = rope;
+    manager->globalDistributedAuthority = false;
+    MakePenguinSpawner("PenguinSpawner1");
+    MakePenguinSpawner("PenguinSpawner2");
+}
+
+void RegisterMultiplayer(engine::Engine& engine) { engine.RegisterScene("Multiplayer", [] { BuildMultiplayerScene(); }); }
+
+}  // namespace scenes
