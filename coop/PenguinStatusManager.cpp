@@ -262,7 +262,7 @@ namespace {
 
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
-// Forget the session on this peer: the roster's callbacks and spawners, and the lobby change events.
+// Forget the session on this peer: the lobby flag, the roster's callbacks and the spawners.
 void DropSession(PenguinMultiplayerManager* roster) {
     if (!roster) return;
     roster->onLobbyActiveted = false;

@@ -1,5 +1,7 @@
 // "_FirstScene": the boot scene with the process-wide services, the logo and the fader.
+#include "coop/session_objects.h"
 #include "core/DATA.h"
+#include "lobby/PenguinMultiplayerLobby.h"
 #include "core/MainThreadRunned.h"
 #include "services/FirebaseManager.h"
 #include "core/SceneSetting.h"
@@ -31,6 +33,10 @@ void BuildFirstScene() {
     GameObject::Create("MainThreadRunned")->AddComponent<MainThreadRunned>();
     GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
     GameObject::Create("Ads")->AddComponent<Ads>();
+    // The online session: the roster (an in-scene network object every peer builds alike) and the
+    // lobby service that signs in and meets a partner.
+    BuildSessionRoster();
+    AddLobbySession(*GameObject::Create("PenguinMultiplayerLobby"));
 
     // The fader sits under SceneSetting so it survives the loads it covers.
     GameObject* faderCanvas = MakeCanvas("FaderCanvas", 1000, &settingObject->transform());

@@ -119,11 +119,10 @@ void RunTest::SetUp() {
         e.RegisterScene("Lobby", [] {});
         e.RegisterScene("Menu", [] {});
         scenes::RegisterMultiplayer(e);
-        auto configure = [this, p](engine::Scene& scene, engine::LoadSceneMode) {
+        auto configure = [this](engine::Scene& scene, engine::LoadSceneMode) {
             if (scene.name() != "Multiplayer" || !configureCoordinator) return;
             if (MultiplayerEndlessManager* m = MultiplayerEndlessManager::multiplayerEndlessManager.get())
                 configureCoordinator(*m);
-            (void)p;
         };
         e.AddSceneLoadedListener(configure);
         p->In([&] {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "coop/PenguinStatusManager.h"
 #include "core/GameMode.h"
+#include "frontend/CanvasManager.h"
 #include "lobby/LobbyUI.h"
 #include "lobby/PenguinMultiplayerLobby.h"
 #include "platform/ui/button.h"
@@ -124,7 +126,7 @@ TEST_F(TimeGate, AWatchedRewardedAdvertSetsTenMinutesAndOpensTheLobbyPanel) {
     ASSERT_TRUE(Active("Canvas/PanelAdsLobby"));
     SetBudget(8 * 60);  // a grant replaces what is left, it does not add to it
     ASSERT_TRUE(ui::Click(Find("Canvas/PanelAdsLobby/Window/ButtonWatch")));
-    EXPECT_EQ(ads->currentAdPlacement(), "multiplayer_unlock");
+    EXPECT_TRUE(Logged("[Analytics] Ad placement set to: multiplayer_unlock"));
     WatchToTheEnd();
     Settle(2);
     CloseAdvert();
@@ -144,7 +146,7 @@ TEST_F(TimeGate, WithoutARewardedAdvertTheInterstitialFallbackSetsThreeMinutes) 
     SetBudget(8 * 60);
     ASSERT_TRUE(ui::Click(Find("Canvas/PanelAdsLobby/Window/ButtonWatch")));
     EXPECT_TRUE(Logged("Rewarded ad not ready - showing interstitial ad and granting 3 minutes"));
-    EXPECT_EQ(ads->currentAdPlacement(), "multiplayer_unlock_fallback");
+    EXPECT_TRUE(Logged("[Analytics] Ad placement set to: multiplayer_unlock_fallback"));
     EXPECT_FLOAT_EQ(Budget(), 180);
     // The interstitial pauses the game until it is closed.
     CloseAdvert();
@@ -180,6 +182,27 @@ TEST_F(TimeGate, TheTwoLooksShowTheirOwnObjects) {
     }
     EXPECT_EQ(Text("Canvas/OnLobbyActivated/GroupCodeAndShareButton/Text"),
               std::string("Multiplayer (v") + PenguinMultiplayerLobby::kAppVersion + ")");
+}
+
+TEST_F(TimeGate, TheAdventureModeButtonOpensTheMenusAdventurePanel) {
+    Build(600);
+    engine::GameObject* adventure = engine::GameObject::Create("ModeAdventure");
+    auto* adventureGroup = adventure->AddComponent<ui::CanvasGroup>();
+    adventureGroup->setAlpha(0);
+    auto* lava = engine::GameObject::Create("LavaButton")->AddComponent<ui::Button>();
+    engine::GameObject::Create("Lock", &lava->transform());
+    auto* menu = engine::GameObject::Create("CanvasManager")->AddComponent<CanvasManager>();
+    menu->modeAdventure = adventure;
+    menu->lavaBtn = lava;
+    Settle(1);
+    // The host's mode panel, as shown once both players are ready.
+    ui::CanvasGroup* modes = screens.chooseModePanel.get();
+    modes->setAlpha(1);
+    modes->setInteractable(true);
+    modes->setBlocksRaycasts(true);
+    ASSERT_TRUE(ui::Click(Find("Canvas/ChooseModePanel/Window/ButtonAdventure")));
+    Settle(20);
+    EXPECT_FLOAT_EQ(adventureGroup->alpha(), 1);
 }
 
 TEST_F(TimeGate, AnEmptyPlayerNameBecomesPlayerAndFourDigitsAndIsSaved) {

@@ -203,6 +203,17 @@ TEST_F(LobbyServiceTest, LobbyWithoutRelayKeyFailsAfterFiveReads) {
     EXPECT_FALSE(guest->network().IsListening());
 }
 
+// Every read of the set-up fails: the last attempt goes on with the record the join answered.
+TEST_F(LobbyServiceTest, FetchFailingFiveTimesStillJoinsWithTheHeldRecord) {
+    std::string code = HostRoom();
+    Fault("getLobby", 5, online::kLobbyInternal);
+    guest->Do([code](PenguinMultiplayerLobby& l) { l.JoinLobbyWithCode(code); });
+    ASSERT_TRUE(Run([&] { return BothConnected(); })) << guest->Dump();
+    EXPECT_EQ(guest->Count("[SetupLobby] Failed to fetch lobby data: "), 5);
+    EXPECT_EQ(guest->Count("[JoinRelay] Attempting to join relay"), 1);
+    EXPECT_TRUE(guest->Logged("[SetupLobby] Successfully joined relay on attempt 5"));
+}
+
 // A relay that cannot be joined: 5 attempts with fresh reads, then the player leaves the lobby.
 TEST_F(LobbyServiceTest, UnjoinableRelayRemovesThePlayerAfterFiveAttempts) {
     servertest::Player owner = NewPlayer("owner");

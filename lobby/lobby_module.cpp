@@ -1,1 +1,0 @@
-// Placeholder translation unit until the lobby's own sources land.
