@@ -101,6 +101,10 @@ GameObject* BuildNetworkPenguin(engine::Engine& eng) {
     rb->setGravityScale(t.gravityScale);
     rb->setDrag(std::max(t.linearDrag, kBaseDamping));
     rb->setAngularDrag(t.angularDrag);
+    // Kept upright: the rope ties on below the centre, so a pull would spin a free body, and a
+    // penguin come to rest on its side or back has its "GroundCheck" beside or above it, out of
+    // the probe's reach of the ice: it could never stand, jump or leave the water again.
+    rb->setFreezeRotation(true);
     auto* box = root->AddComponent<physics::BoxCollider2D>();
     box->setSize(t.colliderSize);
     box->setOffset(t.colliderOffset);
