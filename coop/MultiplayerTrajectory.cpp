@@ -4,31 +4,12 @@
 #include <cmath>
 
 #include "coop/PlayerMove.h"
+#include "world/TrajectoryDots.h"
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
-
-namespace {
-
-// A dot without a template is a round sprite one unit across, so the preview's 0.1..0.15
-// scales make it 0.1..0.15 m wide.
-std::shared_ptr<render::Sprite> UnitDotSprite() {
-    constexpr int kSize = 32;
-    auto img = render::Image::Create(kSize, kSize);
-    const float c = (kSize - 1) / 2.f;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
-            float a = std::clamp(kSize / 2.f - d, 0.f, 1.f);
-            img->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255)});
-        }
-    img->MarkChanged();
-    return render::Sprite::FromImage(img, {0.5f, 0.5f}, kSize, "TrajectoryDot");
-}
-
-}  // namespace
 
 void MultiplayerTrajectory::OnNetworkSpawn() {
     if (!playerMove) playerMove = gameObject()->GetComponent<PlayerMove>();
@@ -61,17 +42,7 @@ void MultiplayerTrajectory::DestroyDots() {
 }
 
 engine::GameObject* MultiplayerTrajectory::MakeDot(int index) {
-    if (trajectoryDotPrefab) return engine::Instantiate(trajectoryDotPrefab);
-    engine::GameObject* dot = engine::GameObject::Create("TrajectoryDot " + std::to_string(index));
-    dot->transform().setLocalScale({0.1f, 0.1f, 0.1f});
-    auto* sr = dot->AddComponent<render::SpriteRenderer>();
-    sr->setSprite(UnitDotSprite());
-    if (trajectoryMaterial) {
-        sr->setColor(trajectoryMaterial->color);
-        sr->setSortingLayerName("Ropes");
-        sr->setSortingOrder(999);
-    }
-    return dot;
+    return MakeTrajectoryDot(trajectoryDotPrefab, trajectoryMaterial.get(), index);
 }
 
 void MultiplayerTrajectory::ForceHideTrajectory() {
@@ -95,17 +66,6 @@ void MultiplayerTrajectory::Update() {
     float f = pm->ReleaseFactor(pm->currentCharge);
     engine::Vector2 impulse{pm->jump_x * f, pm->jump_y * f};
     float drop = pm->config ? pm->config->dropForce : 0.f;
-    float a = (std::fabs(physics::Physics2D::gravity().y * rb->gravityScale()) + drop / m) / 2;
-    int count = static_cast<int>(trajectoryDots.size());
-    for (int i = 0; i < count; ++i) {
-        engine::GameObject* dot = trajectoryDots[static_cast<size_t>(i)].get();
-        if (!dot) continue;
-        float t = i * trajectoryTimeStep;
-        dot->transform().setPosition(
-            {start.x + impulse.x / m * t, start.y + impulse.y / m * t - a * t * t, 0});
-        float s = 0.1f + 0.05f * (1.f - static_cast<float>(i) / count);
-        dot->transform().setLocalScale({s, s, s});
-        if (!dot->activeSelf()) dot->SetActive(true);
-    }
+    PlaceTrajectoryDots(trajectoryDots, start, impulse, m, TrajectoryHalfFall(*rb, drop), trajectoryTimeStep);
     showingTrajectory = true;
 }

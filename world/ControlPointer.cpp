@@ -8,26 +8,7 @@
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
 #include "world/PlayerControl.h"
-
-namespace {
-
-// A dot without a template is a round sprite one unit across, so the preview's 0.1..0.15
-// scales make it 0.1..0.15 m wide.
-std::shared_ptr<render::Sprite> UnitDotSprite() {
-    constexpr int kSize = 32;
-    auto img = render::Image::Create(kSize, kSize);
-    const float c = (kSize - 1) / 2.f;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
-            float a = std::clamp(kSize / 2.f - d, 0.f, 1.f);
-            img->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255)});
-        }
-    img->MarkChanged();
-    return render::Sprite::FromImage(img, {0.5f, 0.5f}, kSize, "TrajectoryDot");
-}
-
-}  // namespace
+#include "world/TrajectoryDots.h"
 
 void ControlPointer::Start() {
     playerControl = PlayerControl::inst.get();
@@ -59,17 +40,7 @@ void ControlPointer::Start() {
 }
 
 engine::GameObject* ControlPointer::MakeDot(int index) {
-    if (trajectoryDotPrefab) return engine::Instantiate(trajectoryDotPrefab);
-    engine::GameObject* dot = engine::GameObject::Create("TrajectoryDot " + std::to_string(index));
-    dot->transform().setLocalScale({0.1f, 0.1f, 0.1f});
-    auto* sr = dot->AddComponent<render::SpriteRenderer>();
-    sr->setSprite(UnitDotSprite());
-    if (trajectoryMaterial) {
-        sr->setColor(trajectoryMaterial->color);
-        sr->setSortingLayerName("Ropes");
-        sr->setSortingOrder(999);
-    }
-    return dot;
+    return MakeTrajectoryDot(trajectoryDotPrefab, trajectoryMaterial.get(), index);
 }
 
 void ControlPointer::OnDestroy() {
@@ -127,16 +98,6 @@ void ControlPointer::UpdateTrajectory() {
     float f = pc->ReleaseFactor(pc->CurrentCharge(character));
     engine::Vector2 impulse{pc->jump_x * f, pc->jump_y * f};
     float drop = pc->config ? pc->config->dropForce : 0.f;
-    float a = (std::fabs(physics::Physics2D::gravity().y * rb->gravityScale()) + drop / m) / 2;
-    int count = static_cast<int>(trajectoryDots.size());
-    for (int i = 0; i < count; ++i) {
-        engine::GameObject* dot = trajectoryDots[static_cast<size_t>(i)].get();
-        if (!dot) continue;
-        float t = i * trajectoryTimeStep;
-        dot->transform().setPosition({start.x + impulse.x / m * t, start.y + impulse.y / m * t - a * t * t, 0});
-        float s = 0.1f + 0.05f * (1.f - static_cast<float>(i) / count);
-        dot->transform().setLocalScale({s, s, s});
-        if (!dot->activeSelf()) dot->SetActive(true);
-    }
+    PlaceTrajectoryDots(trajectoryDots, start, impulse, m, TrajectoryHalfFall(*rb, drop), trajectoryTimeStep);
     showingTrajectory = true;
 }

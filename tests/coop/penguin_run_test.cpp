@@ -7,39 +7,45 @@
 namespace run_test {
 namespace {
 
-class PenguinRunTest : public RunTest {};
+struct JumpCase {
+    uint64_t who;
+    float charge;
+};
 
-TEST_F(PenguinRunTest, Diag) {
+class PenguinRunJump : public RunTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(PenguinRunJump, Diag) {
     Connect();
     LoadRun();
     RunUntilStarted();
     Step(60);
-    PlayerMove* bob = guest.PenguinOf(1);
-    auto* rb = bob->gameObject()->GetComponent<physics::Rigidbody2D>();
-    auto* cl = bob->gameObject()->GetComponent<ClimberPlayer>();
-    auto* box = bob->gameObject()->GetComponent<physics::Collider2D>();
-    auto place = [&](engine::Vector2 at) {
-        guest.In([&] {
-            rb->setVelocity({0, 0});
-            rb->setPosition(at);
-            bob->gameObject()->transform().setPosition({at.x, at.y, 0});
-        });
-    };
-    std::printf("start y %.4f g %d\n", rb->position().y, cl->m_Grounded);
-    place({-5.2f, -2.6f});
-    for (int i = 0; i < 120; ++i) Step();
-    std::printf("water y %.4f sw %d m %.1f state %d\n", rb->position().y, cl->swimming, rb->mass(),
-                (int)guest.StatesOf(1)->currentState.Value());
-    place({2.f, 0.8f});
-    for (int i = 0; i < 150; ++i) {
-        Step();
-        auto* gc = cl->m_GroundCheck.get();
-        std::printf("%3d y %.4f vy %.4f vx %.4f g %d sw %d air %d wat %d m %.0f col %d st %d gc %.3f rot %.1f\n", i,
-                    rb->position().y, rb->velocity().y, rb->velocity().x, cl->m_Grounded, cl->swimming, cl->inAir,
-                    cl->inWater, rb->mass(), box->enabled(), (int)guest.StatesOf(1)->currentState.Value(),
-                    gc ? gc->transform().position().y : 99.f, rb->rotation());
-    }
+    RunPeer& p = GetParam().who == 0 ? host : guest;
+    PlayerMove* pm = p.PenguinOf(GetParam().who);
+    auto* rb = pm->gameObject()->GetComponent<physics::Rigidbody2D>();
+    auto* cl = pm->gameObject()->GetComponent<ClimberPlayer>();
+    p.In([&] {
+        for (auto* go : engine::GameObject::FindGameObjectsWithTag("platform"))
+            std::printf("floe %s x %.2f\n", go->name().c_str(), go->transform().position().x);
+    });
+    float x0 = rb->position().x;
+    p.In([&] { pm->BotJumpDown(); });
+    StepSeconds(GetParam().charge * 1.5);
+    p.In([&] { pm->BotJumpUp(); });
+    Step(3);
+    bool landed = StepUntil([&] { return cl->m_Grounded || cl->inWater; }, 300);
+    float xl = rb->position().x;
+    Step(60);
+    RunPeer& o = GetParam().who == 0 ? guest : host;
+    float partner = o.PenguinOf(1 - GetParam().who)->gameObject()->transform().position().x;
+    std::printf("partner %.2f ", partner);
+    std::printf("who %d charge %.1f x0 %.2f land %.2f (d %.2f) grounded %d water %d rest %.2f\n", (int)GetParam().who,
+                GetParam().charge, x0, xl, xl - x0, cl->m_Grounded, cl->inWater, rb->position().x);
+    EXPECT_TRUE(landed);
 }
+
+INSTANTIATE_TEST_SUITE_P(C, PenguinRunJump,
+                         ::testing::Values(JumpCase{1, 0.3f}, JumpCase{1, 0.6f}, JumpCase{1, 1.0f}, JumpCase{0, 0.3f},
+                                           JumpCase{0, 0.6f}, JumpCase{0, 1.0f}, JumpCase{0, 0.7f}, JumpCase{0, 0.8f}, JumpCase{0, 0.9f}, JumpCase{1, 0.8f}));
 
 }  // namespace
 }  // namespace run_test
