@@ -16,21 +16,18 @@ TEST_F(PenguinRescueTest, Diag) {
         w->transform().setPosition({0, -1.5f, 0});
         w->AddComponent<WaterBuoyancy>();
     });
+    uint64_t partner = Spawn(0, {1, kStandY, 0});
     uint64_t id = Spawn(0, {-4, -2.5f, 0});
-    Step(100);
+    host().In([&] { host().Rope()->Initialize(host().Move(partner), host().Move(id), nullptr); });
     ClimberPlayer* cl = host().Climber(id);
     physics::Rigidbody2D* rb = host().Body(id);
-    std::printf("in water: y %.3f swim %d mass %.1f\n", rb->position().y, cl->swimming, rb->mass());
-    host().In([&] {
-        rb->setPosition({2, 1.5f});
-        rb->setVelocity({0, 0});
-    });
     auto* box = host().Object(id)->GetComponent<physics::Collider2D>();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Step();
-        std::printf("%3d y %.4f vy %.4f g %d sw %d air %d water %d m %.0f col %d drag %.2f\n", i,
-                    rb->position().y, rb->velocity().y, cl->m_Grounded, cl->swimming, cl->inAir,
-                    cl->inWater, rb->mass(), box->enabled(), rb->drag());
+        if (i % 4) continue;
+        std::printf("%3d x %.3f y %.4f vy %.4f g %d sw %d air %d water %d m %.0f col %d rot %.1f px %.2f\n", i,
+                    rb->position().x, rb->position().y, rb->velocity().y, cl->m_Grounded, cl->swimming, cl->inAir,
+                    cl->inWater, rb->mass(), box->enabled(), rb->rotation(), host().Position(partner).x);
     }
 }
 
