@@ -122,7 +122,12 @@ GameObject* BuildNetworkPenguin(engine::Engine& eng) {
     auto* text = label->AddComponent<render::TextMesh>();
     text->setAnchor(render::TextAnchor::LowerCenter);
     text->setAlignment(render::TextLineAlign::Center);
-    text->setCharacterSize(0.3f);
+    // A small label over the head, about the penguin's width for a usual name.
+    text->setFontSize(48);
+    text->setCharacterSize(0.042f);
+    text->setBold(true);
+    // Dark, to read against the sky and the snow behind the penguins.
+    text->setColor({0.08f, 0.14f, 0.3f, 1});
     text->setSortingLayerName("Player");
     text->setSortingOrder(kSortingBase + 8);
 

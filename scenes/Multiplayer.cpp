@@ -3,6 +3,8 @@
 // networked penguins are spawned into it, the floes follow the shared seed, a countdown panel
 // covers the screen until the start, and a pause panel pauses both peers. Opened without a
 // network the coordinator switches itself off and the scene stays still.
+#include <algorithm>
+
 #include "coop/MultiplayerEndlessManager.h"
 #include "coop/PenguinSpawner.h"
 #include "coop/penguin_template.h"
@@ -27,6 +29,7 @@
 #include "world/CameraFollowBalance.h"
 #include "world/ControlManager.h"
 #include "world/PenguinTuning.h"
+#include "world/PlatformLink.h"
 #include "world/PlayerControl.h"
 #include "world/WaterBuoyancy.h"
 #include "world/WaterFollow.h"
@@ -70,11 +73,54 @@ GameObject* Shade(engine::Transform* parent, const std::string& name, const std:
     return shade->gameObject();
 }
 
-// The hand-over puts the host's penguin at x = -2 and the guest's at x = 2, their roots at
-// y = -1: three start floes side by side (-4.5 m to 4.5 m) carry them there, their tops just
-// under the soles, with no gap between them for the rope to pull a penguin into.
-constexpr float kStartFloeTop = -1.45f;
-constexpr float kStartFloeX[] = {-3, 0, 3};
+// The start of the run, laid out around where the hand-over puts the two penguins.
+//
+// One wide start floe carries both, its top right under their soles so they stand at once,
+// reaching as far past each penguin as the local run's start floe does (no gap between two
+// floes for the rope to pull a penguin into). Water, backdrop and camera stand to that ice as
+// they do in the local run: the ice a metre out of the water, the camera 3 m above the ice.
+// The first floes are laid from a point half a local start floe in from the ice's front edge,
+// so the first one lies as far ahead of the front penguin as in the local run.
+struct StartLayout {
+    float iceTop = 0, iceCentreX = 0, iceWidth = 0;
+    float floeReferenceX = 0;
+    float waterY = 0, cameraX = 0, cameraY = 0;
+};
+
+// m of ice past the outer side of each penguin's centre.
+constexpr float kStartIceMargin = 1;
+// m: half the local run's start floe.
+constexpr float kLocalStartHalfWidth = 1.5f;
+
+StartLayout LayOutStart() {
+    const engine::Vector3 host = MultiplayerEndlessManager::kHostPosition;
+    const engine::Vector3 guest = MultiplayerEndlessManager::kClientPosition;
+    const PenguinTuning& t = Tuning();
+    StartLayout l;
+    // The bottom of the penguin's box: where it stands on the ice.
+    float soles = t.colliderOffset.y - t.colliderSize.y / 2;
+    l.iceTop = std::min(host.y, guest.y) + soles;
+    float left = std::min(host.x, guest.x) - kStartIceMargin;
+    float right = std::max(host.x, guest.x) + kStartIceMargin;
+    l.iceCentreX = (left + right) / 2;
+    l.iceWidth = right - left;
+    l.floeReferenceX = right - kLocalStartHalfWidth;
+    l.waterY = l.iceTop - (kStartFloeY - kWaterY);
+    // Already where the follow takes it at the start (the front penguin), so it does not swing.
+    l.cameraX = std::max(host.x, guest.x);
+    l.cameraY = l.iceTop + (kRunCameraY - kStartFloeY);
+    return l;
+}
+
+// The penguins' water tests read the ground reference of the scene: this run's water line.
+void PublishWaterLine(WaterBuoyancy* water) {
+    PlatformLink& link = PlatformLink::Current();
+    engine::Ref<WaterBuoyancy> ref(water);
+    link.followPlatform = engine::Ref<engine::Component>(water);
+    link.followPlatformY = [ref] { return ref ? ref->transform().position().y : 0.f; };
+    // The water stays where it is: nothing moves it under a penguin.
+    link.setPositionSensor = nullptr;
+}
 
 }  // namespace
 
@@ -88,27 +134,33 @@ void BuildMultiplayerScene() {
     mode->gameType = GameMode::GameType::endless;
     mode->playerType = GameMode::PlayerType::multiplayer;
 
+    const StartLayout layout = LayOutStart();
+
     // Camera, sky and backdrop; the camera waits for the start before it follows.
     GameObject* camObject = MakeCamera(palette::kSky, ControlManager::kSingleCameraSize);
-    camObject->transform().setPosition({0, kRunCameraY, -10});
+    camObject->transform().setPosition({layout.cameraX, layout.cameraY, -10});
     auto* follow = camObject->AddComponent<CameraFollowBalance>();
     follow->isLocked = true;
-    GameObject* sky = Picture("Sky", "Sky", {0, kRunCameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0);
+    GameObject* sky = Picture("Sky", "Sky", {layout.cameraX, layout.cameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0);
     sky->transform().SetParent(&camObject->transform(), true);
-    GameObject* far = Picture("FarMountains", "Mountain2", {0, kWaterY, 0}, {2.2f, 1.4f, 1}, "Background", 1);
+    GameObject* far =
+        Picture("FarMountains", "Mountain2", {layout.cameraX, layout.waterY, 0}, {2.2f, 1.4f, 1}, "Background", 1);
     far->transform().SetParent(&camObject->transform(), true);
-    GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
-    GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+    GameObject* mountain0 =
+        Picture("Mountain0", "Mountain0", {layout.cameraX - 1, layout.waterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
+    GameObject* mountain1 =
+        Picture("Mountain1", "Mountain1", {layout.cameraX + 7, layout.waterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
 
     GameObject* water = GameObject::Create("Water");
-    water->transform().setPosition({0, kWaterY, 0});
+    water->transform().setPosition({layout.cameraX, layout.waterY, 0});
     water->AddComponent<WaterSurface>();
     water->AddComponent<WaterSurfaceRenderer>()->setSortingLayerName("Foreground");
     water->AddComponent<WaterFollow>();
-    water->AddComponent<WaterBuoyancy>();
+    PublishWaterLine(water->AddComponent<WaterBuoyancy>());
 
-    GameObject* lastStart = nullptr;
-    for (float x : kStartFloeX) lastStart = BuildStartFloe({x, kStartFloeTop, 0});
+    GameObject* startFloe = BuildStartFloe({layout.iceCentreX, layout.iceTop, 0}, layout.iceWidth);
+    GameObject* floeReference = GameObject::Create("FloeReference", &startFloe->transform());
+    floeReference->transform().setPosition({layout.floeReferenceX, layout.iceTop, 0});
     GameObject::Create("CharDB")->AddComponent<CharDB>();
 
     GameObject* windObject = GameObject::Create("WindControl");
@@ -121,7 +173,8 @@ void BuildMultiplayerScene() {
     gc->platformsGem = {eng.GetTemplate("FishFloe"), eng.GetTemplate("GemFloe")};
     gc->movingPlatform = {eng.GetTemplate("MovingFloe")};
     gc->dropPlatform = {eng.GetTemplate("SinkingFloe")};
-    gc->lastPlatform = lastStart;
+    // The first floes are laid from the reference point, not from the wide ice's middle.
+    gc->lastPlatform = floeReference;
     gc->dist_x = 4;
     gc->windControl = wind;
     gc->Mountains = {mountain0, mountain1};

@@ -37,6 +37,8 @@ GameObject* Child(GameObject* parent, const std::string& name) {
 
 // The pictures stand a metre out of the water: stretched down so the ice reaches into it.
 constexpr float kLookDepthScale = 1.5f;
+// m: the width the floe pictures are drawn for (300 px at 100 px/m).
+constexpr float kLookWidth = 3;
 
 void AddLook(GameObject* looks, const std::string& sprite) {
     GameObject* go = Child(looks, sprite);
@@ -108,8 +110,13 @@ void RegisterFloeTemplates(engine::Engine& engine) {
     Register(engine, {.name = "FragileFloe", .width = 2, .type = Platform::PlatfromType::timePlatform, .fragile = true});
 }
 
-GameObject* BuildStartFloe(engine::Vector3 surfaceCentre) {
-    GameObject* floe = BuildFloe({.name = "StartPlatform", .width = 3});
+GameObject* BuildStartFloe(engine::Vector3 surfaceCentre) { return BuildStartFloe(surfaceCentre, 3); }
+
+GameObject* BuildStartFloe(engine::Vector3 surfaceCentre, float width) {
+    GameObject* floe = BuildFloe({.name = "StartPlatform", .width = width});
+    // The pictures are drawn for the plain floe's width: stretched along to cover the surface.
+    if (engine::Transform* looks = floe->transform().Find("Looks"))
+        looks->setLocalScale({width / kLookWidth, 1, 1});
     floe->transform().setPosition(surfaceCentre);
     floe->GetComponent<Platform>()->visited = true;
     return floe;

@@ -16,5 +16,7 @@ namespace scenes {
 void RegisterFloeTemplates(engine::Engine& engine);
 // The wide floe the penguins start on (already visited: it scores nothing).
 engine::GameObject* BuildStartFloe(engine::Vector3 surfaceCentre);
+// The same floe `width` m wide (m of standing surface), for starts of more than one penguin.
+engine::GameObject* BuildStartFloe(engine::Vector3 surfaceCentre, float width);
 
 }  // namespace scenes

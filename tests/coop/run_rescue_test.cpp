@@ -28,17 +28,6 @@ protected:
             go->transform().setPosition({at.x, at.y, 0});
         });
     }
-    // The penguin has stood dry long enough: its physics state stops swimming. (Set here: a
-    // penguin dropped back on a floe while still swimming keeps its water mass and the drop force
-    // and rests a little into the ice, where the grounding probe does not find the floe.)
-    void StopSwimming(RunPeer& driver, uint64_t who) {
-        driver.In([&] {
-            auto* cl = driver.PenguinOf(who)->gameObject()->GetComponent<ClimberPlayer>();
-            cl->swimming = false;
-            cl->wasRecentlySwimming = false;
-            cl->isExitingWater = false;
-        });
-    }
     PlayerState StateOf(RunPeer& p, uint64_t who) { return p.StatesOf(who)->currentState.Value(); }
     uint64_t OwnerOf(RunPeer& p, uint64_t who) { return p.PenguinOf(who)->OwnerClientId(); }
     bool MoveEnabled(RunPeer& p, uint64_t who) { return p.PenguinOf(who)->enabled(); }
@@ -73,12 +62,11 @@ TEST_F(RescueTest, SimpleRescueMarksTheFallenPenguinOnItsOwnerAndMovesNoOwnershi
     StepSeconds(0.6);
     EXPECT_TRUE(guest.Has("Simple rescue active - Client-Bob can be rescued by movement"));
 
+    // Settling on the ice ends the rescue: the landing is what makes the penguin ready.
     Lift(guest, 1);
-    Step(40);
-    StopSwimming(guest, 1);
     ASSERT_TRUE(StepUntil([&] { return StateOf(guest, 1) == PlayerState::Normal; }, 180));
-    EXPECT_TRUE(guest.Has("Client-Bob exited water - ending rescue sequence"));
-    EXPECT_TRUE(guest.Has("Distributed Authority DISABLED - ending simple rescue"));
+    EXPECT_TRUE(guest.Has("Client-Bob is ready - checking rescue mode"));
+    EXPECT_TRUE(guest.Has("Client-Bob calling simple rescue end"));
     EXPECT_TRUE(guest.Has("TRANSFER MESSAGE: Rescue complete (simple mode)..."));
     EXPECT_TRUE(guest.Has("Client-Bob set to Normal state (simple rescue end)"));
     EXPECT_TRUE(guest.Has("Client-Bob reset ending rescue flag"));

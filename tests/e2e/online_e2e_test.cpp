@@ -244,7 +244,7 @@ TEST_F(OnlineE2E, TwoGamesMeetInARoomPlayTheSameRunAndTheHostReturnsWhenTheGuest
         },
         600));
     float after = guestX(*guest);
-    EXPECT_GT(after - before, 1.0f);
+    EXPECT_GT(after - before, 0.5f);  // the rope to the partner 4 m behind holds it back past 5 m
     Frames(90);
     EXPECT_NEAR(guestX(*host), guestX(*guest), 0.1f);
     Shot(*host, "host_after_jump");
