@@ -10,6 +10,7 @@
 #include "platform/online/online_services.h"
 #include "platform/render/image.h"
 #include "platform/render/sprite.h"
+#include "platform/sdk/clipboard.h"
 #include "platform/sdk/share.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -129,6 +130,8 @@ void LobbyManager::ShareCode() {
     PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
     if (lobby) lobby->onShareCode = true;
     engine::LogInfo("Room code to share: " + (txtCodeRoom ? txtCodeRoom->text() : std::string()));
+    // Copied on every tap, also while the share sheet of an earlier tap is still open.
+    CopyToClipboard(txtCodeRoom ? txtCodeRoom->text() : std::string());
     if (!isProcessing) StartCoroutine(ShareTextInAnroid());
 }
 
@@ -149,4 +152,8 @@ engine::Routine LobbyManager::ShareTextInAnroid() {
     if (shareButton) shareButton->setInteractable(true);
     isIntentionallySharing = false;
     if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get()) lobby->onShareCode = false;
+}
+
+void LobbyManager::CopyToClipboard(const std::string& s) {
+    engine::Engine::Current().Service<sdk::Clipboard>().SetText(s);
 }

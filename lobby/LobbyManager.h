@@ -56,6 +56,8 @@ public:
     void ShareCode();
     // The share routine started by ShareCode.
     engine::Routine ShareTextInAnroid();
+    // Puts `s` on the system clipboard.
+    void CopyToClipboard(const std::string& s);
 
 private:
     void RoomCheck();

@@ -8,6 +8,7 @@
 #include "coop/PenguinStatus.h"
 #include "coop/PenguinStatusManager.h"
 #include "frontend/LoadSkin.h"
+#include "lobby/CamScanManager.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/LobbyMessageUI.h"
 #include "lobby/LobbyUI.h"
@@ -15,6 +16,7 @@
 #include "platform/render/image.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -39,6 +41,7 @@ constexpr Color kDanger{0.86f, 0.27f, 0.25f, 1};
 constexpr Color kMuted{0.72f, 0.80f, 0.90f, 1};
 constexpr Color kMutedDark{0.30f, 0.40f, 0.55f, 1};
 constexpr Color kWindow{1, 1, 1, 1};
+constexpr Color kScanBackdrop{0.02f, 0.06f, 0.14f, 0.94f};
 
 std::shared_ptr<render::Sprite> PanelSprite() { return engine::Resources::Load<render::Sprite>("Sprites/Panel"); }
 
@@ -298,7 +301,8 @@ void BuildInto(GameObject& canvas, LobbyScreens& out) {
     input->setTextComponent(typed);
     input->setPlaceholder(placeholder);
     input->setCharacterLimit(12);
-    ui::Button* join = Btn(w, "ButtonJoin", "Join", {0, -130}, {320, 72}, palette::kButton);
+    ui::Button* join = Btn(w, "ButtonJoin", "Join", {-82, -130}, {156, 72}, palette::kButton);
+    ui::Button* scan = Btn(w, "ButtonScan", "Scan QR", {82, -130}, {156, 72}, palette::kButton);
     ui::Button* back = Btn(w, "ButtonBack", "Back", {0, -225}, {200, 56}, kDanger);
 
     // ---- the advert panel offered when no online time is left ----
@@ -312,6 +316,32 @@ void BuildInto(GameObject& canvas, LobbyScreens& out) {
         if (adsRef) adsRef->SetActive(false);
     });
     adsShade->SetActive(false);
+
+    // ---- the camera scanner "ScannerPanel" (viewer "CamViewer", back "ButtonBackFromCam"): shown only
+    // while the camera runs; a room code read from a QR code is joined at once ----
+    ui::Image* scanShade = MakeImage(root, "ScannerPanel", {0, 0}, {0, 0}, kScanBackdrop, nullptr, Anchor::Stretch());
+    Transform* sc = &scanShade->transform();
+    // The picture fills the screen as far as its shape allows; the texts and the button lie over it.
+    ui::Image* viewer = MakeImage(sc, "CamViewer", {0, 0}, {540, 304}, Color::white());
+    viewer->setRaycastTarget(false);
+    auto* viewerFit = viewer->gameObject()->AddComponent<ui::AspectRatioFitter>();
+    viewerFit->setAspectMode(ui::AspectMode::FitInParent);
+    ui::Image* scanHeader = MakeImage(sc, "Header", {0, -110}, {540, 150}, kShade, nullptr, Anchor::Top());
+    scanHeader->setRaycastTarget(false);
+    MakeText(&scanHeader->transform(), "Title", "Scan a room code", 36, {0, 25}, {500, 56}, palette::kText)
+        ->setBold(true);
+    MakeText(&scanHeader->transform(), "Hint", "Point the camera at the QR code on your friend's screen.", 22,
+             {0, -30}, {460, 60}, kMuted);
+    ui::Button* scanBack = Btn(sc, "ButtonBackFromCam", "Back", {0, 130}, {200, 60}, kDanger, {}, Anchor::Bottom());
+    GameObject* camObject = GameObject::Create("CamScanManager", root);
+    auto* camScan = camObject->AddComponent<CamScanManager>();
+    camScan->camViewer = viewer;
+    camScan->aspectRatio = viewerFit;
+    engine::Ref<CamScanManager> camRef(camScan);
+    scan->onClick.AddListener([camRef] { if (camRef) camRef->SetUpCamera(); });
+    scanBack->onClick.AddListener([camRef] { if (camRef) camRef->backFromCam(); });
+    viewer->gameObject()->SetActive(false);
+    scanShade->gameObject()->SetActive(false);
 
     // ---- connection message panels ----
     GameObject* messageShade = nullptr;

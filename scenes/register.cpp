@@ -1,5 +1,7 @@
 #include "scenes/register.h"
 
+#include "scenes/adventure_levels.h"
+
 #include "assets/logo_art.h"
 #include "assets/skins.h"
 #include "assets/sounds.h"
@@ -23,6 +25,9 @@ void RegisterAll(engine::Engine& engine) {
     RegisterEndless(engine);
     RegisterWindy(engine);
     RegisterMultiplayer(engine);
+    RegisterShop(engine);
+    RegisterTrial(engine);
+    RegisterAdventureLevels(engine);
 }
 
 }  // namespace scenes

@@ -19,5 +19,9 @@ void RegisterEndless(engine::Engine& engine);
 void RegisterWindy(engine::Engine& engine);
 // "Multiplayer": the online endless run (its coordinator and penguin spawners are network objects).
 void RegisterMultiplayer(engine::Engine& engine);
+// "Shop": the penguin shop (carousel and button stage).
+void RegisterShop(engine::Engine& engine);
+// "Trial": the one-run trial of a skin, an endless run for one player (kept when already registered).
+void RegisterTrial(engine::Engine& engine);
 
 }  // namespace scenes
