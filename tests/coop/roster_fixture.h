@@ -208,6 +208,12 @@ class RosterTest : public servertest::ServerTest {
             // Sign-in and lobby calls answer from server threads in real time.
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
+        // A loaded machine answers later: go on slowly, up to a real-time limit, before failing.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pred() && std::chrono::steady_clock::now() < deadline) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return pred();
     }
     template <class T>

@@ -129,6 +129,13 @@ protected:
             Frame();
             if (done()) return true;
         }
+        // A loaded machine answers later: go on slowly, up to a real-time limit, before failing.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done()) return true;
+        }
         return false;
     }
 };

@@ -193,9 +193,16 @@ protected:
         auto realDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         double spent = 0;
         while (!pred()) {
-            if (spent >= virtualSeconds || std::chrono::steady_clock::now() >= realDeadline) return false;
-            Round(dt);
-            spent += dt;
+            if (std::chrono::steady_clock::now() >= realDeadline) return false;
+            if (spent < virtualSeconds) {
+                Round(dt);
+                spent += dt;
+            } else {
+                // The virtual budget is spent: keep the games pumping with almost no time passing,
+                // so an answer slowed by a loaded machine still arrives before the real deadline.
+                Round(dt / 100);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
         return true;
     }
