@@ -13,6 +13,7 @@
 #include "scenes/register.h"
 #include "scenes/ui_kit.h"
 #include "services/Ads.h"
+#include "services/IAPGoogle.h"
 #include "services/PlayGamesManager.h"
 
 namespace scenes {
@@ -20,6 +21,12 @@ namespace scenes {
 using engine::GameObject;
 
 namespace {
+
+// Purchasing is set up once the save record is loaded, so that a restored purchase lands in it.
+engine::Routine SetUpPurchasing(engine::Ref<IAPGoogle> iap) {
+    while (!DATA::instance) co_await engine::NextFrame();
+    if (iap) iap->InitializePurchasing();
+}
 
 void BuildFirstScene() {
     MakeCamera(palette::kNight);
@@ -55,13 +62,25 @@ void BuildFirstScene() {
     vipGroup->setAlpha(0);
     vipGroup->setBlocksRaycasts(false);
     MakeText(&vip->transform(), "Title", "VIP", 44, {0, 120}, {400, 60}, palette::kButtonWarm);
-    MakeText(&vip->transform(), "Body", "No adverts, and a penguin of your own.", 24, {0, 30}, {380, 100},
+    MakeText(&vip->transform(), "Body", "Support Snowvault! with a one-time purchase.", 24, {0, 30}, {380, 100},
              palette::kText);
     engine::Ref<SceneSetting> settingRef(setting);
     MakeButton(&vip->transform(), "Close", "Close", {0, -120}, {200, 64}, palette::kButton, [settingRef] {
         if (settingRef) settingRef->CloseVIPOffer();
     });
     setting->vipOffer = vipGroup;
+    // The panel's two store offers; the purchase object lives with the panel, across scene loads.
+    auto* iap = GameObject::Create("IAPGoogle", &settingObject->transform())->AddComponent<IAPGoogle>();
+    engine::Ref<IAPGoogle> iapRef(iap);
+    MakeButton(&vip->transform(), "VIPBuyButton", "VIP", {-105, -40}, {190, 64}, palette::kButtonWarm, [iapRef] {
+        if (iapRef) iapRef->Buy();
+    });
+    MakeButton(&vip->transform(), "VIPBuyTermurahButton", "Starter", {105, -40}, {190, 64}, palette::kButtonWarm,
+               [iapRef] {
+                   if (iapRef) iapRef->BuyTermurah();
+               });
+    // A boot scene loaded again is torn down by its SceneSetting; only the first one sets up.
+    if (engine::FindObjectsOfType<IAPGoogle>().size() == 1) iap->StartCoroutine(SetUpPurchasing(iapRef));
 
     // The logo sequence.
     GameObject* canvas = MakeCanvas("Canvas", 0);

@@ -23,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "scenes/common.h"
 #include "scenes/menu_lobby.h"
+#include "scenes/menu_wheel.h"
 #include "scenes/register.h"
 #include "scenes/ui_kit.h"
 
@@ -339,10 +340,10 @@ void BuildMenu() {
     MakeRoundButton(canvas, "ShopButton", "MenuIconShop", "Penguins", {-195, 152}, roundTint, call(&CanvasManager::Shop));
     MakeRoundButton(canvas, "ClothesButton", "MenuIconWardrobe", "Wardrobe", {-65, 152}, roundTint,
                     call(&CanvasManager::Clothes));
+    // The wheel's panel lives on its own canvas over this one; it binds the button itself.
     ui::Button* wheel = MakeRoundButton(canvas, "FortuneWheelButton", "MenuIconWheel", "Wheel", {65, 152},
-                                        roundTint, [] {
-                                            engine::LogWarning("[Menu] The fortune wheel is not part of this build yet");
-                                        });
+                                        roundTint, {});
+    BuildWheelPanel(wheel);
     // The free-spin bubble the wheel shows once a day.
     GameObject* notif = MakeImage(&wheel->transform(), "Notif", {36, 36}, {30, 30}, {0.95f, 0.2f, 0.2f, 1})->gameObject();
     notif->SetActive(false);

@@ -20,6 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/scenery.h"
 #include "scenes/common.h"
 #include "scenes/floe_templates.h"
 #include "scenes/hold_button.h"
@@ -150,6 +151,7 @@ void BuildMultiplayerScene() {
         Picture("Mountain0", "Mountain0", {layout.cameraX - 1, layout.waterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
     GameObject* mountain1 =
         Picture("Mountain1", "Mountain1", {layout.cameraX + 7, layout.waterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+    BuildRunScenery(camObject, {.waterY = layout.waterY, .startX = layout.cameraX});
 
     GameObject* water = GameObject::Create("Water");
     water->transform().setPosition({layout.cameraX, layout.waterY, 0});

@@ -2,6 +2,7 @@
 
 #include "scenes/adventure_levels.h"
 
+#include "assets/backdrop_art.h"
 #include "assets/logo_art.h"
 #include "assets/skins.h"
 #include "assets/sounds.h"
@@ -14,6 +15,7 @@ void RegisterResources(engine::Engine& engine) {
     if (res.Has("Sprites/Logo")) return;
     assets::RegisterSounds(res);
     assets::RegisterArt(res);
+    assets::RegisterBackdropArt(res);
     res.Register<render::Sprite>("Sprites/Logo", assets::DrawLogo());
 }
 
@@ -26,7 +28,9 @@ void RegisterAll(engine::Engine& engine) {
     RegisterWindy(engine);
     RegisterMultiplayer(engine);
     RegisterShop(engine);
+    RegisterClothes(engine);
     RegisterTrial(engine);
+    RegisterTemplateLoop(engine);
     RegisterAdventureLevels(engine);
 }
 

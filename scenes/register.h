@@ -21,7 +21,11 @@ void RegisterWindy(engine::Engine& engine);
 void RegisterMultiplayer(engine::Engine& engine);
 // "Shop": the penguin shop (carousel and button stage).
 void RegisterShop(engine::Engine& engine);
+// "Clothes": the wardrobe (hats and glasses) and the currency exchange.
+void RegisterClothes(engine::Engine& engine);
 // "Trial": the one-run trial of a skin, an endless run for one player (kept when already registered).
 void RegisterTrial(engine::Engine& engine);
+// "Game" and "GameMenu": the loop of the simple tap game the penguin game grew from.
+void RegisterTemplateLoop(engine::Engine& engine);
 
 }  // namespace scenes

@@ -15,7 +15,10 @@
 #include "scenes/floe_templates.h"
 #include "scenes/hold_button.h"
 #include "scenes/penguin_pair.h"
+#include "scenes/scenery.h"
 #include "scenes/ui_kit.h"
+#include "services/SelfAdsSO.h"
+#include "services/house_ads.h"
 #include "world/Bird.h"
 #include "world/CameraFollowBalance.h"
 #include "world/ControlManager.h"
@@ -70,9 +73,6 @@ GameObject* Panel(engine::Transform* canvas, const std::string& name, const std:
 constexpr float kBirdXs[] = {150, 300, 450};
 constexpr float kBirdY = 10;
 
-// The house advert of the game-over panel: the store query of another of our games.
-constexpr const char* kHouseAdId = "id=com.snowvault.penguinparty";
-
 }  // namespace
 
 void BuildRunScene(const RunSceneLook& look) {
@@ -92,6 +92,9 @@ void BuildRunScene(const RunSceneLook& look) {
     far->transform().SetParent(&camObject->transform(), true);
     GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
     GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+    // The far picture, the fish and, in a level (it has an end), the lagging layers.
+    BuildRunScenery(camObject, {.waterY = kWaterY, .startX = 0,
+                                .parallax = look.name.find("Adventure") != std::string::npos});
 
     // The water under the camera.
     GameObject* water = GameObject::Create("Water");
@@ -197,9 +200,16 @@ void BuildRunScene(const RunSceneLook& look) {
     MakeButton(box, "ShareButton", "Share", {-110, -215}, {180, 56}, palette::kButton, [gcRef] {
         if (gcRef) gcRef->Share();
     });
-    MakeButton(box, "HouseAdButton", "More games", {110, -215}, {180, 56}, palette::kButtonWarm, [gcRef] {
-        if (gcRef) gcRef->HCAds(kHouseAdId);
-    });
+    // The house advert: one of our other games, chosen when the panel first shows; a tap opens
+    // its store page. The label stays the first child, the game's picture is the second.
+    ui::Button* houseAd = MakeButton(box, "HouseAdButton", "More games", {110, -215}, {180, 56}, palette::kButtonWarm, {});
+    if (engine::Transform* label = houseAd->transform().Find("Text")) {
+        auto* rect = ui::RectTransform::Of(label->gameObject());
+        rect->setAnchoredPosition({24, 0});
+        rect->setSizeDelta({124, 56});
+    }
+    MakeImage(&houseAd->transform(), "Picture", {-64, 0}, {44, 44}, engine::Color::white())->setRaycastTarget(false);
+    houseAd->gameObject()->AddComponent<RandomSelfAds>()->config = house_ads::Load(eng.resources());
     gc->gameOver = overPanel;
 
     // The second-life offer: "Panel" holds the pulsing "icon" and the countdown "desc1".

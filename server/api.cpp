@@ -50,6 +50,7 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
     api::RegisterAuthRoutes(http, ctx);
     api::RegisterLobbyRoutes(http, ctx);
     api::RegisterRelayRoutes(http, ctx);
+    api::RegisterGameRoutes(http, ctx);
     if (admin) api::RegisterAdminRoutes(http, ctx);
 
     // Answers that no route wrote (unknown paths, bodies over the size limit) get a JSON body too.
@@ -57,13 +58,15 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         bool relay = req.path.rfind("/v1/relay", 0) == 0;
         bool auth = req.path.rfind("/v1/auth", 0) == 0;
-        int invalid = relay ? kRelayInvalidRequest : auth ? kAuthInvalidRequest : kLobbyInvalidRequest;
+        bool games = req.path.rfind("/v1/games", 0) == 0;
+        int invalid = relay ? kRelayInvalidRequest : auth ? kAuthInvalidRequest : games ? kGamesInvalidRequest : kLobbyInvalidRequest;
         int status = res.status;
         Failure f;
-        if (status == 413) f = Fail(relay ? kRelayInvalidRequest : kLobbyLimitExceeded, "request body too large");
+        if (status == 413)
+            f = Fail(relay ? kRelayInvalidRequest : games ? kGamesLimitExceeded : kLobbyLimitExceeded, "request body too large");
         else if (status == 404) f = Fail(invalid, "no such endpoint: " + req.method + " " + req.path);
         else if (status < 500) f = Fail(invalid, "bad request");
-        else f = Fail(relay ? kRelayInternal : kLobbyInternal, "internal error");
+        else f = Fail(relay ? kRelayInternal : games ? kGamesInternal : kLobbyInternal, "internal error");
         res.set_content(json{{"reason", f.reason}, {"message", f.message}}.dump(), "application/json");
         res.status = status;
         return httplib::Server::HandlerResponse::Handled;

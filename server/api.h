@@ -17,6 +17,15 @@
 //          -> {"allocationId","region","serverData"}
 //   GET    /v1/relay/allocations/{id}/joincode  -> {"joinCode"}                       (owner only)
 //   POST   /v1/relay/join                       {"joinCode","connectionType"?} -> {"allocationId","region","serverData"}
+//   POST   /v1/games/leaderboards/{board}/scores {"score"} -> {"board","score","improved","rank"}
+//   GET    /v1/games/leaderboards/{board}/scores?start=top|player&rows=N&offset=K
+//          -> {"board","total","player": entry|null,"entries": [entry...]}
+//   GET    /v1/games/saves                      -> {"savedGames": [metadata...]}
+//   GET    /v1/games/saves/{name}               -> metadata                          (17001 when none)
+//   GET    /v1/games/saves/{name}/data          -> {"name","data"}                   (17001 when none)
+//   PUT    /v1/games/saves/{name}               {"data","playedMs"?,"description"?} -> metadata
+//   DELETE /v1/games/saves/{name}               -> {}
+//   (game services: server/game_routes.cpp)
 //
 // Every call but sign-in carries "Authorization: Bearer <token>"; the caller is the token's
 // player, never a body field. Lobby and event JSON: server/lobby_json.h. Patches:
@@ -42,6 +51,7 @@
 
 #include "server/clock.h"
 #include "server/fault_injector.h"
+#include "server/game_store.h"
 #include "server/lobby_store.h"
 #include "server/log.h"
 #include "server/rate_limiter.h"
@@ -58,6 +68,7 @@ struct ApiContext {
     std::shared_ptr<SessionStore> sessions;
     std::shared_ptr<LobbyStore> lobbies;
     std::shared_ptr<RelayDirectory> relay;
+    std::shared_ptr<GameStore> games;
     std::shared_ptr<FaultInjector> faults = std::make_shared<FaultInjector>();
     std::shared_ptr<RateLimiter> limiter = std::make_shared<RateLimiter>();
 };
@@ -77,6 +88,7 @@ void Guard(httplib::Response& res, int internal, const std::function<void()>& fn
 void RegisterAuthRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 void RegisterLobbyRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 void RegisterRelayRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterGameRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 void RegisterAdminRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 }  // namespace api
 

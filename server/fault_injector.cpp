@@ -6,10 +6,12 @@
 namespace server {
 
 namespace {
-constexpr std::array<std::string_view, 15> kOperations = {
+constexpr std::array<std::string_view, 22> kOperations = {
     "signIn",          "createLobby",      "joinLobbyByCode", "getLobby",    "listJoinedLobbies",
     "listPublicLobbies", "updateLobbyData", "updatePlayerData", "removePlayer", "deleteLobby",
     "heartbeat",       "lobbyEvents",      "createAllocation", "getJoinCode", "joinAllocation",
+    "submitScore",     "loadScores",       "listSavedGames",  "openSavedGame", "readSavedGame",
+    "commitSavedGame", "deleteSavedGame",
 };
 }  // namespace
 

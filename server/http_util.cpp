@@ -10,13 +10,14 @@ using namespace online;
 int HttpStatusFor(int reason) {
     switch (reason) {
     case kLobbyNotFound: case kLobbyPlayerNotFound: case kRelayAllocationNotFound: case kRelayJoinCodeNotFound:
+    case kGamesNotFound:
         return 404;
     case kLobbyFull: case kLobbyAlreadyMember: case kRelayAllocationFull: return 409;
-    case kAuthInvalidRequest: case kLobbyInvalidRequest: case kRelayInvalidRequest: return 400;
-    case kAuthUnauthorized: case kLobbyUnauthorized: case kRelayUnauthorized: return 401;
+    case kAuthInvalidRequest: case kLobbyInvalidRequest: case kRelayInvalidRequest: case kGamesInvalidRequest: return 400;
+    case kAuthUnauthorized: case kLobbyUnauthorized: case kRelayUnauthorized: case kGamesUnauthorized: return 401;
     case kLobbyForbidden: return 403;
-    case kLobbyLimitExceeded: return 413;
-    case kAuthRateLimited: case kLobbyRateLimited: case kRelayRateLimited: return 429;
+    case kLobbyLimitExceeded: case kGamesLimitExceeded: return 413;
+    case kAuthRateLimited: case kLobbyRateLimited: case kRelayRateLimited: case kGamesRateLimited: return 429;
     default: return 500;
     }
 }

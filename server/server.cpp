@@ -48,6 +48,7 @@ bool Server::Start() {
     if (publicHost.empty()) publicHost = options_.bindHost == "0.0.0.0" ? "127.0.0.1" : options_.bindHost;
     auto relayState = std::make_shared<RelayState>(ctx_->clock, ctx_->settings, log, publicHost, relay_->port());
     ctx_->relay = relayState;
+    ctx_->games = std::make_shared<GameStore>(storage_->handle(), ctx_->clock, log);
 
     http_ = std::make_unique<httplib::Server>();
     size_t threads = options_.httpThreads;

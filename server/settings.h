@@ -26,6 +26,10 @@ struct Settings {
     size_t maxMemberships = 8;       // lobbies one player may be in at once
     size_t eventsKept = 64;          // change events a lobby keeps for late pollers
     size_t maxPublicList = 50;       // lobbies one public listing answers
+    // --- game services limits ---
+    size_t maxSavedGameBytes = 64 * 1024;  // the text of one saved game
+    size_t maxSavedGames = 16;             // saved games one player may keep
+    size_t maxScoresPage = 50;             // leaderboard rows one request may ask for
     // --- rate limits: token buckets (burst, then refill per second; 0 per second = no refill) ---
     double requestBurst = 120, requestsPerSecond = 40;  // every authenticated call, per player
     double joinBurst = 6, joinsPerSecond = 0.5;         // join by code, per player

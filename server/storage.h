@@ -29,6 +29,8 @@ public:
     int schemaVersion();
     // Whether a table of that name exists.
     bool HasTable(const std::string& name);
+    // The open database, for the stores that keep their tables in it; owned by this object.
+    sqlite3* handle() const { return db_; }
 
 private:
     Storage(sqlite3* db, std::shared_ptr<Logger> log) : db_(db), log_(std::move(log)) {}

@@ -1,34 +1,254 @@
 #include "services/PlayGamesManager.h"
 
+#include <cmath>
+#include <ctime>
+
+#include "core/DATA.h"
+#include "core/SaveData.h"
+#include "frontend/CanvasManager.h"
+#include "platform/online/reasons.h"
+#include "platform/prefs/player_prefs.h"
+
 engine::Instance<PlayGamesManager> PlayGamesManager::Instance;
 
+namespace {
+
+SavedGameRequestStatus RequestStatusOf(const online::ServiceError& e) {
+    switch (e.reason) {
+    case online::kGamesUnreachable: return SavedGameRequestStatus::TimeoutError;
+    case online::kGamesUnauthorized: return SavedGameRequestStatus::AuthenticationError;
+    case online::kGamesInvalidRequest:
+    case online::kGamesLimitExceeded: return SavedGameRequestStatus::BadInputError;
+    default: return SavedGameRequestStatus::InternalError;
+    }
+}
+
+}  // namespace
+
+std::string ToString(SignInStatus s) {
+    switch (s) {
+    case SignInStatus::Success: return "Success";
+    case SignInStatus::InternalError: return "InternalError";
+    case SignInStatus::Canceled: return "Canceled";
+    }
+    return "Unknown";
+}
+
+std::string ToString(SavedGameRequestStatus s) {
+    switch (s) {
+    case SavedGameRequestStatus::Success: return "Success";
+    case SavedGameRequestStatus::TimeoutError: return "TimeoutError";
+    case SavedGameRequestStatus::InternalError: return "InternalError";
+    case SavedGameRequestStatus::AuthenticationError: return "AuthenticationError";
+    case SavedGameRequestStatus::BadInputError: return "BadInputError";
+    }
+    return "Unknown";
+}
+
+std::string ToString(SelectUIStatus s) {
+    switch (s) {
+    case SelectUIStatus::SavedGameSelected: return "SavedGameSelected";
+    case SelectUIStatus::UserClosedUI: return "UserClosedUI";
+    case SelectUIStatus::InternalError: return "InternalError";
+    case SelectUIStatus::TimeoutError: return "TimeoutError";
+    case SelectUIStatus::AuthenticationError: return "AuthenticationError";
+    case SelectUIStatus::BadInputError: return "BadInputError";
+    }
+    return "Unknown";
+}
+
 void PlayGamesManager::Awake() {
-    if (Instance && Instance.get() != this) {
+    // A second copy (the boot scene loaded again) leaves the first one in charge.
+    if (engine::FindObjectsOfType<PlayGamesManager>().size() != 1) {
         engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
+    Instance = this;
 }
+
+online::GameServices& PlayGamesManager::games() { return engine::Engine::Current().Service<online::GameServices>(); }
+
+std::string PlayGamesManager::ToAscii(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        // One "?" per character: skip the continuation bytes of a multi-byte sequence.
+        out += '?';
+        ++i;
+        if (c >= 0xC0)
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    }
+    return out;
+}
+
+std::string PlayGamesManager::SaveDescription() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%m/%d/%Y %H:%M:%S", &tm);
+    return std::string("Saved game at ") + buf;
+}
+
+// --- sign-in ---
 
 void PlayGamesManager::ActivatePlugin() {
-    loginPlaygames = false;
-    engine::LogInfo("Game services are not available; playing offline");
+    engine::LogInfo("PlaygameManager : Activate Plugin");
+    manualSignIn = false;
+    SignInFlow(false);
 }
 
-void PlayGamesManager::OpenSavedGame() {
-    if (!loginPlaygames) return;
+void PlayGamesManager::ManualSignin() { SignInFlow(true); }
+
+engine::Task<> PlayGamesManager::SignInFlow(bool interactive) {
+    engine::Ref<PlayGamesManager> self(this);
+    auto r = co_await games().SignIn(interactive);
+    if (!self) co_return;
+    SignInStatus status = SignInStatus::Success;
+    if (!r) {
+        // No server answering is a sign-in that did not happen; a refusal is an error.
+        status = r.error().reason == online::kGamesUnreachable ? SignInStatus::Canceled : SignInStatus::InternalError;
+        engine::LogInfo("PlayGamesManager: " + online::Describe(r.error()));
+    }
+    ProcessAuthentication(status);
 }
 
-void PlayGamesManager::SubmitScore(int score) {
-    if (!loginPlaygames) return;
-    submitted_.push_back(score);
-    engine::LogInfo(engine::Format("leaderboard {0}: score {1}", leaderboardHighScore, score));
+void PlayGamesManager::ProcessAuthentication(SignInStatus status) {
+    if (status == SignInStatus::Canceled && !manualSignIn) {
+        manualSignIn = true;
+        engine::LogInfo("1 Plagameme : Failed auto Login Playgames, countinue with manual");
+        ManualSignin();
+        return;
+    }
+    if (status == SignInStatus::Success) {
+        loginPlaygames = true;
+        prefs::SecurePrefs::SetBool("isBind", true);
+        prefs::SecurePrefs::Save();
+        engine::LogInfo("Plagameme : Success Login Playgames");
+        ReadCloudFlow();
+        return;
+    }
+    engine::LogInfo("2 Plagameme : Failed auto Login Playgames, load local");
+    if (DATA* data = DATA::instance.get()) data->LoadData();
 }
 
-void PlayGamesManager::ManualSignin() {
-    loginPlaygames = false;
-    engine::LogInfo("Game services are not available; playing offline");
+void PlayGamesManager::Login() { LoginFlow(); }
+
+engine::Task<> PlayGamesManager::LoginFlow() {
+    engine::Ref<PlayGamesManager> self(this);
+    auto r = co_await games().SignIn(true);
+    if (!self) co_return;
+    if (btPlay) btPlay->SetActive(true);
+    if (r) engine::LogInfo("Plagameme : Success Login Playgames");
+}
+
+void PlayGamesManager::SuccessCallback(SignInStatus status) {
+    engine::LogInfo("PlayGamesManager: sign-in result " + ToString(status));
+}
+
+// --- the cloud copy ---
+
+engine::Task<> PlayGamesManager::ReadCloudFlow() {
+    engine::Ref<PlayGamesManager> self(this);
+    auto opened = co_await games().OpenSavedGame(Save_Path);
+    if (!self) co_return;
+    if (!opened) {
+        engine::LogInfo("Plagameme : load failed to open cloud save : load data");
+        if (DATA* data = DATA::instance.get()) data->LoadData();
+        co_return;
+    }
+    auto bytes = co_await games().ReadSavedGame(opened.value());
+    if (!self) co_return;
+    if (!bytes) {
+        engine::LogInfo("Plagameme : Failed to load data from cloud");
+        if (DATA* data = DATA::instance.get()) data->LoadData();
+        co_return;
+    }
+    std::string text = ToAscii(bytes.value());
+    engine::LogInfo("Plagameme : Success load data from cloud");
+    DATA* data = DATA::instance.get();
+    if (!data) co_return;
+    // Only a record marked as not in sync may be replaced by the cloud copy.
+    if (!data->savedata.isSync) {
+        if (!data->InitializeSaveData(text)) {
+            if (!text.empty()) engine::LogWarning("PlayGamesManager: the cloud copy does not parse; the local record stays");
+            co_return;
+        }
+        OpenSavedGame();
+    } else if (text.empty() || !SaveData::FromJson(text)) {
+        co_return;
+    }
+    if (CanvasManager* cm = CanvasManager::instance.get()) cm->InitUICurrency();
+}
+
+void PlayGamesManager::OpenSavedGame() { WriteFlow(); }
+
+engine::Task<> PlayGamesManager::WriteFlow() {
+    engine::Ref<PlayGamesManager> self(this);
+    auto opened = co_await games().OpenSavedGame(Save_Path);
+    if (!self) co_return;
+    if (!opened) {
+        if (DATA* data = DATA::instance.get()) data->savedata.isSync = false;
+        engine::LogInfo("Plagameme : Failed Save Game Opened " + ToString(RequestStatusOf(opened.error())));
+        engine::LogInfo("Plagameme : Failed Save Game Opened ");
+        co_return;
+    }
+    engine::LogInfo("Plagameme : Save Game Opened Successfully");
+    DATA* data = DATA::instance.get();
+    if (!data) {
+        engine::LogWarning("PlayGamesManager: no save record to write to the cloud");
+        co_return;
+    }
+    std::string text;
+    try {
+        text = ToAscii(data->JsonData());
+    } catch (const std::exception& e) {
+        data->savedata.isSync = false;
+        engine::LogWarning(std::string("PlayGamesManager: the save record cannot be written as JSON: ") + e.what());
+        co_return;
+    }
+    auto committed = co_await games().CommitSavedGame(opened.value(), std::move(text), kPlayedMs, SaveDescription());
+    if (!self) co_return;
+    data = DATA::instance.get();
+    if (!committed) {
+        if (data) data->savedata.isSync = false;
+        engine::LogInfo("Plagameme : Error Save Game " + ToString(RequestStatusOf(committed.error())));
+        co_return;
+    }
+    if (data) data->savedata.isSync = true;
+    engine::LogInfo("Plagameme : Success Save Game");
+}
+
+// --- leaderboard ---
+
+void PlayGamesManager::SubmitScore(const std::string& lb_code, float score) {
+    if (!std::isfinite(score) || score < 0 || score > 2.0e9f) {
+        engine::LogWarning(engine::Format("PlayGamesManager: score {0} for leaderboard {1} is not a whole number of "
+                                          "points from 0; not submitted",
+                                          score, lb_code));
+        return;
+    }
+    int whole = static_cast<int>(score);
+    if (!loginPlaygames) {
+        engine::LogInfo(engine::Format("Game services are not available; score {0} for leaderboard {1} not submitted",
+                                       whole, lb_code));
+        return;
+    }
+    submitted_.push_back(whole);
+    SubmitFlow(lb_code, whole);
+}
+
+engine::Task<> PlayGamesManager::SubmitFlow(std::string lb_code, int64_t score) {
+    auto r = co_await games().SubmitScore(lb_code, score);
+    if (!r) engine::LogWarning(engine::Format("PlayGamesManager: score {0} for leaderboard {1} not submitted: {2}", score,
+                                              lb_code, online::Describe(r.error())));
 }
 
 void PlayGamesManager::LB_UpdateHighscore(const std::string& lb_code, float score) {
@@ -37,13 +257,22 @@ void PlayGamesManager::LB_UpdateHighscore(const std::string& lb_code, float scor
                                        static_cast<int>(score), lb_code));
         return;
     }
-    SubmitScore(static_cast<int>(score));
+    UpdateHighscoreFlow(lb_code, score);
 }
 
-void PlayGamesManager::LB_ViewOne(const std::string& lb_code) {
-    engine::LogInfo(engine::Format("Game services are not available; leaderboard {0} not shown", lb_code));
+engine::Task<> PlayGamesManager::UpdateHighscoreFlow(std::string lb_code, float score) {
+    engine::Ref<PlayGamesManager> self(this);
+    auto page = co_await games().LoadScores(lb_code, online::LeaderboardStart::PlayerCentered, 1);
+    if (!self) co_return;
+    if (!page) {
+        engine::LogWarning("PlayGamesManager: leaderboard " + lb_code + " not read: " + online::Describe(page.error()));
+        co_return;
+    }
+    // A player without a score on the board gets this one.
+    const auto& mine = page.value().player;
+    if (!mine || score > static_cast<float>(mine->score)) SubmitScore(lb_code, score);
 }
 
-void PlayGamesManager::ShowSelectUI() {
-    engine::LogInfo("Game services are not available; no saved games to pick");
+void PlayGamesManager::ShowAchievements() {
+    engine::LogInfo("PlayGamesManager: this game has no achievements to show");
 }

@@ -119,6 +119,13 @@ public:
     // Takes the joiner side of the allocation with that join code.
     engine::Task<Result<Allocation>> JoinAllocation(std::string joinCode);
 
+    // An authenticated JSON call of another service of the same back end (the game services):
+    // the same token, renewal and failure rules as the calls above.
+    engine::Task<Result<nlohmann::json>> Request(ServiceKind service, std::string method, std::string path,
+                                                 std::string body) {
+        return Call(service, std::move(method), std::move(path), std::move(body));
+    }
+
     // How long an events request waits at the server (ms); tests shorten it.
     void SetLongPollWaitMs(int ms) { pollWaitMs_ = ms; }
 

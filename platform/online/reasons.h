@@ -38,4 +38,13 @@ inline constexpr int kRelayRateLimited = 15429;         // 429: too many calls b
 inline constexpr int kRelayInternal = 15500;            // 500: the server failed unexpectedly
 inline constexpr int kRelayUnreachable = 15503;         // client only: the server did not answer
 
+// Game services (/v1/games/...: leaderboards and saved games).
+inline constexpr int kGamesNotFound = 17001;        // 404: no saved game of that name
+inline constexpr int kGamesInvalidRequest = 17400;  // 400: malformed JSON, wrong types, bad names or scores
+inline constexpr int kGamesUnauthorized = 17401;    // 401: missing, malformed, unknown or expired bearer token
+inline constexpr int kGamesLimitExceeded = 17413;   // 413: saved game or body too large, too many saved games
+inline constexpr int kGamesRateLimited = 17429;     // 429: too many calls by this player
+inline constexpr int kGamesInternal = 17500;        // 500: the server failed unexpectedly
+inline constexpr int kGamesUnreachable = 17503;     // client only: the server did not answer
+
 }  // namespace online

@@ -7,7 +7,8 @@ namespace online {
 std::string Describe(const ServiceError& e) {
     const char* s = e.service == ServiceKind::Authentication ? "authentication"
                     : e.service == ServiceKind::Lobby        ? "lobby"
-                                                             : "relay";
+                    : e.service == ServiceKind::Relay        ? "relay"
+                                                             : "game";
     return std::string(s) + " service error " + std::to_string(e.reason) + ": " + e.message;
 }
 
@@ -16,6 +17,7 @@ int UnreachableReason(ServiceKind s) {
     case ServiceKind::Authentication: return kAuthUnreachable;
     case ServiceKind::Lobby: return kLobbyUnreachable;
     case ServiceKind::Relay: return kRelayUnreachable;
+    case ServiceKind::GameServices: return kGamesUnreachable;
     }
     return kLobbyUnreachable;
 }
@@ -25,6 +27,7 @@ int InternalReason(ServiceKind s) {
     case ServiceKind::Authentication: return kAuthInvalidRequest;
     case ServiceKind::Lobby: return kLobbyInternal;
     case ServiceKind::Relay: return kRelayInternal;
+    case ServiceKind::GameServices: return kGamesInternal;
     }
     return kLobbyInternal;
 }
@@ -34,6 +37,7 @@ int UnauthorizedReason(ServiceKind s) {
     case ServiceKind::Authentication: return kAuthUnauthorized;
     case ServiceKind::Lobby: return kLobbyUnauthorized;
     case ServiceKind::Relay: return kRelayUnauthorized;
+    case ServiceKind::GameServices: return kGamesUnauthorized;
     }
     return kLobbyUnauthorized;
 }

@@ -6,7 +6,7 @@
 
 namespace online {
 
-enum class ServiceKind { Authentication, Lobby, Relay };
+enum class ServiceKind { Authentication, Lobby, Relay, GameServices };
 
 // A failure of one service: its numeric reason (platform/online/reasons.h) and the message.
 struct ServiceError {

@@ -1,0 +1,354 @@
+// The game services bridge in a booted game against a real snowvault-server in-process: sign-in
+// at boot, the cloud copy read and write with the sync rule, the leaderboard, the saved-game
+// picker, and the offline path when no server answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/DATA.h"
+#include "platform/online/device_secret.h"
+#include "platform/online/online_services.h"
+#include "platform/online/reasons.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "services/PlayGamesManager.h"
+#include "tests/server/server_fixture.h"
+
+namespace cloudtest {
+namespace {
+
+using nlohmann::json;
+using servertest::Reply;
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One boot of the game's boot objects (game services and the save owner) over a data folder.
+struct Game {
+    std::vector<std::string> logs;
+    engine::Engine eng;
+    PlayGamesManager* pg = nullptr;
+    DATA* data = nullptr;
+
+    static engine::EngineConfig Config(const std::filesystem::path& dir) {
+        engine::EngineConfig c;
+        c.dataDir = dir;
+        c.seed = 1;
+        return c;
+    }
+    Game(const std::filesystem::path& dir, const std::string& serverUrl) : eng(Config(dir)) {
+        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        eng.Service<online::OnlineServices>().SetServerUrl(serverUrl);
+        engine::Engine::Scope scope(eng);
+        // A second launch: no legacy import, so the file on disk is what loads.
+        prefs::SecurePrefs::SetBool("IsConverted", true);
+        prefs::SecurePrefs::SetBool("isFirstTime", false);
+        prefs::SecurePrefs::Save();
+        eng.RegisterScene("_FirstScene", [this] {
+            pg = engine::GameObject::Create("PlayGamesManager")->AddComponent<PlayGamesManager>();
+            data = engine::GameObject::Create("DATA")->AddComponent<DATA>();
+        });
+        eng.LoadSceneNow("_FirstScene");
+        eng.Step(1.0 / 60);
+    }
+    int Count(const std::string& line) const { return int(std::count(logs.begin(), logs.end(), line)); }
+    bool Logged(const std::string& line) const { return Count(line) > 0; }
+    int IndexOf(const std::string& line) const {
+        auto it = std::find(logs.begin(), logs.end(), line);
+        return it == logs.end() ? -1 : int(it - logs.begin());
+    }
+    // Steps frames (with the server's threads given time to answer) until `pred` holds.
+    template <class F>
+    bool StepUntil(F pred) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            eng.Step(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    bool WaitFor(const std::string& line, int count = 1) {
+        return StepUntil([&] { return Count(line) >= count; });
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            eng.Step(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::string Dump() const {
+        std::string s;
+        for (const auto& l : logs) s += l + "\n";
+        return s;
+    }
+};
+
+const std::string kSignedIn = "Plagameme : Success Login Playgames";
+const std::string kCloudRead = "Plagameme : Success load data from cloud";
+const std::string kCommitted = "Plagameme : Success Save Game";
+const std::string kOpened = "Plagameme : Save Game Opened Successfully";
+
+class CloudTest : public servertest::ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("snowvault-cloud-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        // The device's own player on the server, for arranging and checking its cloud state.
+        me = SignIn(online::LoadOrCreateDeviceSecret(dir));
+    }
+    void TearDown() override {
+        game.reset();
+        ServerTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(srv->httpPort()); }
+    void WriteLocal(const std::string& name, int fish, bool isSync) {
+        SaveData d;
+        d.namePlayer = name;
+        d.fish = fish;
+        d.isSync = isSync;
+        std::ofstream(dir / "fdl") << d.ToJson();
+    }
+    void PutCloud(const std::string& text) {
+        Reply r = http->Call("PUT", "/v1/games/saves/data1brimps", me.token, json{{"data", text}, {"playedMs", 60000}});
+        ASSERT_EQ(r.status, 200) << r.body.dump();
+    }
+    Reply Cloud() { return http->Call("GET", "/v1/games/saves/data1brimps/data", me.token); }
+    void Boot(const std::string& url = "") {
+        game = std::make_unique<Game>(dir, url.empty() ? Url() : url);
+    }
+    // Runs `fn` with the game's engine current (flows started inside resume on it).
+    template <class F>
+    void Do(F&& fn) {
+        engine::Engine::Scope scope(game->eng);
+        fn();
+    }
+
+    std::filesystem::path dir;
+    servertest::Player me;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(CloudTest, SignInAtBootReadsTheCloudAndEverySaveWritesIt) {
+    WriteLocal("Ölaf", 5, true);
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    EXPECT_TRUE(game->pg->loginPlaygames);
+    EXPECT_TRUE(game->pg->isLogin());
+    EXPECT_LT(game->IndexOf("PlaygameManager : Activate Plugin"), game->IndexOf(kSignedIn));
+    {
+        engine::Engine::Scope scope(game->eng);
+        EXPECT_TRUE(prefs::SecurePrefs::GetBool("isBind"));
+    }
+    // No cloud copy yet: the local record stays and nothing is written back.
+    EXPECT_EQ(game->data->savedata.fish, 5);
+    EXPECT_EQ(game->Count(kOpened), 0);
+    EXPECT_EQ(Cloud().reason(), online::kGamesNotFound);
+
+    Do([&] {
+        game->data->TambahFish(7);
+        game->data->Save();
+    });
+    ASSERT_TRUE(game->WaitFor(kCommitted)) << game->Dump();
+    EXPECT_LT(game->IndexOf(kOpened), game->IndexOf(kCommitted));
+    EXPECT_TRUE(game->data->savedata.isSync);
+    auto cloud = SaveData::FromJson(Cloud().body["data"].get<std::string>());
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->fish, 12);
+    EXPECT_EQ(cloud->namePlayer, "?laf");  // the cloud keeps ASCII text
+    Reply meta = http->Call("GET", "/v1/games/saves/data1brimps", me.token);
+    EXPECT_EQ(meta.body["playedMs"], 60000);
+    EXPECT_EQ(meta.body["description"].get<std::string>().rfind("Saved game at ", 0), 0u);
+}
+
+TEST_F(CloudTest, TheCloudCopyReplacesTheLocalRecordOnlyWhenItIsNotInSync) {
+    struct Case {
+        std::string what;
+        bool localInSync;
+        std::string cloud;
+        int fish;           // the live record's fish after the read
+        std::string name;   // and its name
+        bool writesBack;
+    };
+    std::string cloudy = R"({"namePlayer":"Cloudy","fish":999,"coin":1,"gem":3})";
+    std::vector<Case> cases = {
+        {"not in sync", false, cloudy, 999, "Cloudy", true},
+        {"in sync", true, cloudy, 5, "Local", false},
+        {"not in sync, cloud name empty", false, R"({"namePlayer":"","fish":41})", 41, "Local", true},
+        {"not in sync, cloud text damaged", false, "{\"fish\":", 5, "Local", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        std::filesystem::remove(dir / "fdl");
+        WriteLocal("Local", 5, c.localInSync);
+        PutCloud(c.cloud);
+        Boot();
+        ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+        if (c.writesBack) ASSERT_TRUE(game->WaitFor(kCommitted)) << game->Dump();
+        else game->Frames(20);
+        EXPECT_EQ(game->data->savedata.fish, c.fish);
+        EXPECT_EQ(game->data->savedata.namePlayer, c.name);
+        EXPECT_EQ(game->Count(kOpened), c.writesBack ? 1 : 0);
+        if (c.writesBack) {
+            EXPECT_TRUE(game->data->savedata.isSync);
+            // The replaced record is in the cloud; the file waits for the next save.
+            EXPECT_EQ(SaveData::FromJson(Cloud().body["data"].get<std::string>())->fish, c.fish);
+            EXPECT_EQ(SaveData::FromJson(ReadAll(dir / "fdl"))->fish, 5);
+        } else {
+            EXPECT_EQ(Cloud().body["data"], c.cloud);
+        }
+    }
+}
+
+TEST_F(CloudTest, AFailedCloudWriteLetsTheCloudCopyWinAfterARestart) {
+    WriteLocal("Local", 5, true);
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+
+    http->Call("POST", "/admin/faults", "", json{{"operation", "openSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
+    Do([&] { game->pg->OpenSavedGame(); });
+    ASSERT_TRUE(game->WaitFor("Plagameme : Failed Save Game Opened InternalError")) << game->Dump();
+    EXPECT_TRUE(game->Logged("Plagameme : Failed Save Game Opened "));
+    EXPECT_FALSE(game->data->savedata.isSync);
+
+    // A failed commit, then a save during play: the file keeps isSync false.
+    game->data->savedata.isSync = true;
+    http->Call("POST", "/admin/faults", "", json{{"operation", "commitSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
+    Do([&] { game->pg->OpenSavedGame(); });
+    ASSERT_TRUE(game->WaitFor("Plagameme : Error Save Game InternalError")) << game->Dump();
+    EXPECT_FALSE(game->data->savedata.isSync);
+    http->Call("POST", "/admin/faults", "", json{{"operation", "commitSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
+    Do([&] {
+        game->data->TambahFish(1);
+        game->data->Save();
+    });
+    ASSERT_TRUE(game->WaitFor("Plagameme : Error Save Game InternalError", 2)) << game->Dump();
+    EXPECT_FALSE(SaveData::FromJson(ReadAll(dir / "fdl"))->isSync);
+
+    // Another device wrote the cloud meanwhile; the next launch takes its copy.
+    PutCloud(R"({"namePlayer":"Elsewhere","fish":777})");
+    game.reset();
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCommitted)) << game->Dump();
+    EXPECT_EQ(game->data->savedata.fish, 777);
+    EXPECT_EQ(game->data->savedata.namePlayer, "Elsewhere");
+}
+
+TEST_F(CloudTest, WithNoServerTheGameRetriesOnceThenPlaysOffline) {
+    WriteLocal("Local", 5, true);
+    Boot("http://127.0.0.1:1");
+    const std::string retry = "1 Plagameme : Failed auto Login Playgames, countinue with manual";
+    const std::string local = "2 Plagameme : Failed auto Login Playgames, load local";
+    ASSERT_TRUE(game->WaitFor(local)) << game->Dump();
+    EXPECT_EQ(game->Count(retry), 1);
+    EXPECT_LT(game->IndexOf(retry), game->IndexOf(local));
+    EXPECT_FALSE(game->pg->loginPlaygames);
+    EXPECT_TRUE(game->pg->manualSignIn);
+    // The boot load and the reload after the failure.
+    EXPECT_EQ(game->Count("Load success from " + dir.string() + "/fdl"), 2);
+
+    // A later sign-in from the menu does not retry again.
+    Do([&] { game->pg->ManualSignin(); });
+    ASSERT_TRUE(game->WaitFor(local, 2)) << game->Dump();
+    EXPECT_EQ(game->Count(retry), 1);
+
+    // Offline nothing is submitted, written or shown.
+    Do([&] {
+        game->data->Save();
+        game->pg->SubmitScore(12);
+        game->pg->LB_ViewOne("board_1");
+        game->pg->ShowSelectUI();
+    });
+    game->Frames(10);
+    EXPECT_TRUE(game->pg->submittedScores().empty());
+    EXPECT_TRUE(game->Logged("Game services are not available; score 12 for leaderboard snowvault_high_score not submitted"));
+    EXPECT_TRUE(game->Logged("Game services are not available; leaderboard board_1 not shown"));
+    EXPECT_TRUE(game->Logged("Game services are not available; no saved games to pick"));
+    EXPECT_EQ(game->pg->screen(), nullptr);
+    EXPECT_EQ(game->Count(kOpened), 0);
+}
+
+TEST_F(CloudTest, ScoresAreSubmittedWholeAndOnlyWhenTheyBeatTheBoard) {
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    auto best = [&] {
+        Reply r = http->Call("GET", "/v1/games/leaderboards/hs/scores?start=player&rows=1", me.token);
+        return r.body["player"].is_null() ? -1 : r.body["player"]["score"].get<int>();
+    };
+    Do([&] { game->pg->LB_UpdateHighscore("hs", 30.f); });  // no score on the board yet: submitted
+    ASSERT_TRUE(game->StepUntil([&] { return best() == 30; }));
+    Do([&] { game->pg->SubmitScore("hs", 42.9f); });
+    ASSERT_TRUE(game->StepUntil([&] { return best() == 42; }));
+    Do([&] { game->pg->LB_UpdateHighscore("hs", 40.f); });
+    game->Frames(30);
+    EXPECT_EQ(game->pg->submittedScores(), (std::vector<int>{30, 42}));
+    Do([&] { game->pg->LB_UpdateHighscore("hs", 50.f); });
+    ASSERT_TRUE(game->StepUntil([&] { return best() == 50; }));
+    EXPECT_EQ(game->pg->submittedScores(), (std::vector<int>{30, 42, 50}));
+
+    // The board's screen lists the top rows with the player's own.
+    servertest::Player rival = NewPlayer("rival");
+    http->Call("POST", "/v1/games/leaderboards/hs/scores", rival.token, json{{"score", 80}});
+    Do([&] { game->pg->LB_ViewOne("hs"); });
+    engine::Transform* list = nullptr;
+    ASSERT_TRUE(game->StepUntil([&] {
+        if (!game->pg->screen()) return false;
+        list = game->pg->screen()->transform().Find("Panel/List");
+        engine::Transform* row = list ? list->Find("Row1") : nullptr;
+        return row != nullptr;
+    }));
+    EXPECT_EQ(list->Find("Row0")->gameObject()->GetComponent<ui::Text>()->text(), "1.  Player " + rival.id.substr(0, 6) + "   80");
+    EXPECT_EQ(list->Find("Row1")->gameObject()->GetComponent<ui::Text>()->text(), "2.  You   50");
+    auto* close = game->pg->screen()->transform().Find("Panel/Close")->gameObject()->GetComponent<ui::Button>();
+    Do([&] { close->onClick.Invoke(); });
+    game->Frames(2);
+    EXPECT_EQ(game->pg->screen(), nullptr);
+}
+
+TEST_F(CloudTest, ThePickerGivesItsBonusOnAChoiceOnly) {
+    PutCloud(R"({"namePlayer":"Cloudy","fish":1})");
+    WriteLocal("Local", 5, true);
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    auto open = [&](const std::string& button) {
+        Do([&] { game->pg->ShowSelectUI(); });
+        engine::Transform* target = nullptr;
+        EXPECT_TRUE(game->StepUntil([&] {
+            if (!game->pg->screen()) return false;
+            target = game->pg->screen()->transform().Find(button);
+            return target != nullptr && game->pg->screen()->transform().Find("Panel/List/New") != nullptr;
+        })) << button;
+        return target ? target->gameObject()->GetComponent<ui::Button>() : nullptr;
+    };
+    ui::Button* close = open("Panel/Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(game->pg->screen()->transform().Find("Panel/Title")->gameObject()->GetComponent<ui::Text>()->text(),
+              "Select saved game");
+    Do([&] { close->onClick.Invoke(); });
+    EXPECT_TRUE(game->Logged("Plagameme : Save Game Fail to select UserClosedUI"));
+    EXPECT_EQ(game->data->savedata.fish, 5);
+
+    ui::Button* choice = open("Panel/List/Game0");
+    ASSERT_NE(choice, nullptr);
+    Do([&] { choice->onClick.Invoke(); });
+    EXPECT_TRUE(game->Logged("Plagameme : Savegame Selected success"));
+    EXPECT_EQ(game->data->savedata.fish, 105);
+    EXPECT_EQ(game->data->savedata.coin, 100);
+    // The choice loads nothing and saves nothing.
+    EXPECT_EQ(SaveData::FromJson(ReadAll(dir / "fdl"))->fish, 5);
+}
+
+}  // namespace
+}  // namespace cloudtest
