@@ -79,4 +79,31 @@ std::shared_ptr<render::Sprite> CanvasSprite(const CairoCanvas& canvas, const st
     return render::Sprite::FromImage(canvas.ToImage(name), pivot, pixelsPerUnit, name);
 }
 
+void ChunkyButtonFace(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
+    RoundedRect(cr, 4, 10, w - 8, h - 14, 24);
+    SetColor(cr, Darken(bottom, 0.35));
+    cairo_fill(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 16, 24);
+    FillVertical(cr, 4, top, h - 12, bottom, true);
+    Stroke(cr, Darken(bottom, 0.45), 3);
+    RoundedRect(cr, 18, 10, w - 36, (h - 16) * 0.36, 14);
+    SetColor(cr, {1, 1, 1}, 0.30);
+    cairo_fill(cr);
+}
+
+void OutlinedCaption(cairo_t* cr, const char* text, double cx, double cy, Rgb rim, double size) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text, &ext);
+    double x = cx - ext.width / 2 - ext.x_bearing, y = cy - ext.height / 2 - ext.y_bearing;
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text);
+    Stroke(cr, rim, 6);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text);
+    SetColor(cr, {1, 1, 1});
+    cairo_fill(cr);
+}
+
 }  // namespace assets

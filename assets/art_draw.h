@@ -38,6 +38,11 @@ void StarPath(cairo_t* cr, double cx, double cy, double rOuter, double rInner, i
 // A four-armed sparkle, filled.
 void Sparkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha = 1);
 
+// A chunky button face over a w×h canvas: darker lip below, gradient face, soft shine on top.
+void ChunkyButtonFace(cairo_t* cr, int w, int h, Rgb top, Rgb bottom);
+// White bold text centred on (cx, cy) with a `rim`-coloured outline; `size` in pixels.
+void OutlinedCaption(cairo_t* cr, const char* text, double cx, double cy, Rgb rim, double size = 40);
+
 // Deterministic numbers for irregular shapes: the same seed draws the same art every run.
 class ArtRandom {
 public:

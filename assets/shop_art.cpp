@@ -18,53 +18,24 @@ SpritePtr Finish(const CairoCanvas& canvas, const std::string& name) {
     return CanvasSprite(canvas, name, {0.5f, 0.5f}, 100);
 }
 
-// A chunky rounded button: darker lip below, gradient face, soft shine on top.
-void ButtonFace(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
-    RoundedRect(cr, 4, 10, w - 8, h - 14, 24);
-    SetColor(cr, Darken(bottom, 0.35));
-    cairo_fill(cr);
-    RoundedRect(cr, 4, 4, w - 8, h - 16, 24);
-    FillVertical(cr, 4, top, h - 12, bottom, true);
-    Stroke(cr, Darken(bottom, 0.45), 3);
-    RoundedRect(cr, 18, 10, w - 36, (h - 16) * 0.36, 14);
-    SetColor(cr, kWhite, 0.30);
-    cairo_fill(cr);
-}
-
-// A bold white word with a dark rim, centred on (cx, cy).
-void Caption(cairo_t* cr, const char* text, double cx, double cy, Rgb rim) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 40);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text, &ext);
-    double x = cx - ext.width / 2 - ext.x_bearing, y = cy - ext.height / 2 - ext.y_bearing;
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text);
-    Stroke(cr, rim, 6);
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text);
-    SetColor(cr, kWhite);
-    cairo_fill(cr);
-}
-
 SpritePtr BuyButton() {
     CairoCanvas canvas(240, 88);
     cairo_t* cr = canvas.cr();
-    ButtonFace(cr, 240, 88, {1.0, 0.74, 0.30}, {0.93, 0.46, 0.10});
+    ChunkyButtonFace(cr, 240, 88, {1.0, 0.74, 0.30}, {0.93, 0.46, 0.10});
     // A coin on the left.
     Ellipse(cr, 40, 40, 20, 20);
     FillVertical(cr, 20, {1.0, 0.92, 0.45}, 60, {0.95, 0.68, 0.12}, true);
     Stroke(cr, {0.55, 0.34, 0.06}, 3);
     Ellipse(cr, 40, 40, 11, 11);
     Stroke(cr, {0.75, 0.50, 0.08}, 2.5);
-    Caption(cr, "Buy", 138, 40, {0.55, 0.24, 0.02});
+    OutlinedCaption(cr, "Buy", 138, 40, {0.55, 0.24, 0.02});
     return Finish(canvas, "ShopButtonBuy");
 }
 
 SpritePtr EquipButton() {
     CairoCanvas canvas(240, 88);
     cairo_t* cr = canvas.cr();
-    ButtonFace(cr, 240, 88, {0.52, 0.88, 0.42}, {0.18, 0.62, 0.26});
+    ChunkyButtonFace(cr, 240, 88, {0.52, 0.88, 0.42}, {0.18, 0.62, 0.26});
     // A check mark on the left.
     cairo_move_to(cr, 24, 40);
     cairo_line_to(cr, 36, 54);
@@ -74,7 +45,7 @@ SpritePtr EquipButton() {
     cairo_line_to(cr, 36, 54);
     cairo_line_to(cr, 58, 26);
     Stroke(cr, kWhite, 7);
-    Caption(cr, "Equip", 142, 40, {0.06, 0.30, 0.10});
+    OutlinedCaption(cr, "Equip", 142, 40, {0.06, 0.30, 0.10});
     return Finish(canvas, "ShopButtonEquip");
 }
 

@@ -19,34 +19,6 @@ SpritePtr Finish(const CairoCanvas& canvas, const std::string& name) {
     return CanvasSprite(canvas, name, {0.5f, 0.5f}, 100);
 }
 
-// The shop's chunky button: darker lip below, gradient face, soft shine on top.
-void ButtonFace(cairo_t* cr, int w, int h, Rgb top, Rgb bottom) {
-    RoundedRect(cr, 4, 10, w - 8, h - 14, 24);
-    SetColor(cr, Darken(bottom, 0.35));
-    cairo_fill(cr);
-    RoundedRect(cr, 4, 4, w - 8, h - 16, 24);
-    FillVertical(cr, 4, top, h - 12, bottom, true);
-    Stroke(cr, Darken(bottom, 0.45), 3);
-    RoundedRect(cr, 18, 10, w - 36, (h - 16) * 0.36, 14);
-    SetColor(cr, kWhite, 0.30);
-    cairo_fill(cr);
-}
-
-void Caption(cairo_t* cr, const char* text, double cx, double cy, Rgb rim, double size = 40) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text, &ext);
-    double x = cx - ext.width / 2 - ext.x_bearing, y = cy - ext.height / 2 - ext.y_bearing;
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text);
-    Stroke(cr, rim, 6);
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, text);
-    SetColor(cr, kWhite);
-    cairo_fill(cr);
-}
-
 // A padlock with its body centred on (cx, cy), `s` pixels across.
 void Padlock(cairo_t* cr, double cx, double cy, double s, Rgb body) {
     cairo_new_sub_path(cr);
@@ -66,7 +38,7 @@ void Padlock(cairo_t* cr, double cx, double cy, double s, Rgb body) {
 SpritePtr OkButton() {
     CairoCanvas canvas(240, 88);
     cairo_t* cr = canvas.cr();
-    ButtonFace(cr, 240, 88, {0.52, 0.88, 0.42}, {0.18, 0.62, 0.26});
+    ChunkyButtonFace(cr, 240, 88, {0.52, 0.88, 0.42}, {0.18, 0.62, 0.26});
     auto check = [cr] {
         cairo_move_to(cr, 40, 40);
         cairo_line_to(cr, 52, 54);
@@ -76,14 +48,14 @@ SpritePtr OkButton() {
     Stroke(cr, {0.08, 0.32, 0.12}, 13);
     check();
     Stroke(cr, kWhite, 7);
-    Caption(cr, "OK", 146, 40, {0.06, 0.30, 0.10});
+    OutlinedCaption(cr, "OK", 146, 40, {0.06, 0.30, 0.10});
     return Finish(canvas, "WardrobeButtonOk");
 }
 
 SpritePtr LockedButton() {
     CairoCanvas canvas(240, 88);
     cairo_t* cr = canvas.cr();
-    ButtonFace(cr, 240, 88, {0.78, 0.80, 0.84}, {0.52, 0.55, 0.60});
+    ChunkyButtonFace(cr, 240, 88, {0.78, 0.80, 0.84}, {0.52, 0.55, 0.60});
     Padlock(cr, 120, 40, 46, {0.95, 0.72, 0.20});
     return Finish(canvas, "WardrobeButtonLocked");
 }
