@@ -1,6 +1,7 @@
 #include "platform/sdk/store_dialog.h"
 
 #include "platform/render/text_style.h"
+#include "platform/ui/overlay_kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -16,24 +17,12 @@ using engine::GameObject;
 using engine::Vector2;
 
 ui::RectTransform* Rect(engine::Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->setLayer(5);
-    auto* rt = ui::RectTransform::Of(go);
-    rt->setSizeDelta(size);
-    rt->setAnchoredPosition(pos);
-    return rt;
+    return ui::OverlayRect(parent, name, pos, size);
 }
 
 ui::Text* Label(engine::Transform* parent, const std::string& name, const std::string& text, int size, Vector2 pos,
                 Vector2 box, Color color, bool bold = false) {
-    auto* t = Rect(parent, name, pos, box)->gameObject()->AddComponent<ui::Text>();
-    t->setText(text);
-    t->setFontSize(size);
-    t->setColor(color);
-    t->setBold(bold);
-    t->setAlignment(render::TextAnchor::MiddleCenter);
-    t->setRaycastTarget(false);
-    return t;
+    return ui::OverlayLabel(parent, name, text, size, pos, box, color, bold);
 }
 
 ui::Button* ActionButton(engine::Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
