@@ -194,21 +194,8 @@ void BuildMultiplayerScene() {
     MakeNotice();
 
     // The in-run screen: score and pickups, and the pause button beside the pause panel.
-    GameObject* canvas = MakeCanvas("Canvas", 0);
-    engine::Transform* c = &canvas->transform();
-    ui::RectTransform* top = MakeRect(c, "TopPanel", {0.5f, -400}, {0, 800}, {{0, 1}, {1, 1}});
-    engine::Transform* t = &top->transform();
-    gc->txtScore = MakeText(t, "ScoreText", "0", 84, {0, -110}, {300, 100}, palette::kText,
-                            render::TextAnchor::MiddleCenter, Anchor::Top());
-    gc->txtScore->setBold(true);
-    MakeImage(t, "FishIcon", {50, -50}, {56, 56}, engine::Color::white(), Art("IconFish"), Anchor::TopLeft());
-    gc->txtFish = MakeText(t, "FishText", "0", 34, {135, -50}, {110, 50}, palette::kText,
-                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
-    MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
-    gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
-                          render::TextAnchor::MiddleLeft, Anchor::TopLeft());
-    gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
-                           render::TextAnchor::MiddleCenter, Anchor::Top());
+    RunHud hud = BuildRunHud(*gc);
+    ui::RectTransform* top = ui::RectTransform::Of(hud.top);
 
     auto* controls = GameObject::Create("ControlManager")->AddComponent<ControlManager>();
     controls->mainCanvas = top->gameObject();

@@ -75,6 +75,27 @@ constexpr float kBirdY = 10;
 
 }  // namespace
 
+RunHud BuildRunHud(GameControl& gcRef) {
+    GameControl* gc = &gcRef;
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    engine::Transform* c = &canvas->transform();
+    ui::RectTransform* top = MakeRect(c, "TopPanel", {0.5f, -400}, {0, 800}, {{0, 1}, {1, 1}});
+    engine::Transform* t = &top->transform();
+    gc->txtScore = MakeText(t, "ScoreText", "0", 84, {0, -110}, {300, 100}, palette::kText,
+                            render::TextAnchor::MiddleCenter, Anchor::Top());
+    gc->txtScore->setBold(true);
+    MakeImage(t, "FishIcon", {50, -50}, {56, 56}, engine::Color::white(), Art("IconFish"), Anchor::TopLeft());
+    gc->txtFish = MakeText(t, "FishText", "0", 34, {135, -50}, {110, 50}, palette::kText,
+                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+    MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
+    gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
+                          render::TextAnchor::MiddleLeft, Anchor::TopLeft());
+    // The wind's strength, written once the wind blows (its arrow comes with the wind's display).
+    gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
+                           render::TextAnchor::MiddleCenter, Anchor::Top());
+    return {canvas, top->gameObject()};
+}
+
 void BuildRunScene(const RunSceneLook& look) {
     engine::Engine& eng = engine::Engine::Current();
     RegisterFloeTemplates(eng);
@@ -139,23 +160,9 @@ void BuildRunScene(const RunSceneLook& look) {
     MakeNotice();
 
     // The in-run screen.
-    GameObject* canvas = MakeCanvas("Canvas", 0);
-    engine::Transform* c = &canvas->transform();
-    ui::RectTransform* top = MakeRect(c, "TopPanel", {0.5f, -400}, {0, 800}, {{0, 1}, {1, 1}});
+    RunHud hud = BuildRunHud(*gc);
+    ui::RectTransform* top = ui::RectTransform::Of(hud.top);
     engine::Transform* t = &top->transform();
-    gc->txtScore = MakeText(t, "ScoreText", "0", 84, {0, -110}, {300, 100}, palette::kText,
-                            render::TextAnchor::MiddleCenter, Anchor::Top());
-    gc->txtScore->setBold(true);
-    MakeImage(t, "FishIcon", {50, -50}, {56, 56}, engine::Color::white(), Art("IconFish"), Anchor::TopLeft());
-    gc->txtFish = MakeText(t, "FishText", "0", 34, {135, -50}, {110, 50}, palette::kText,
-                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
-    MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
-    gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
-                          render::TextAnchor::MiddleLeft, Anchor::TopLeft());
-
-    // The wind's strength, written once the wind blows (its arrow comes with the wind's display).
-    gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
-                           render::TextAnchor::MiddleCenter, Anchor::Top());
 
     GameObject* controlObject = GameObject::Create("ControlManager");
     auto* controls = controlObject->AddComponent<ControlManager>();

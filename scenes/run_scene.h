@@ -3,7 +3,10 @@
 #pragma once
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/math.h"
+
+class GameControl;
 
 namespace scenes {
 
@@ -16,6 +19,14 @@ struct RunSceneLook {
 
 // Builds the run scene into the scene being loaded.
 void BuildRunScene(const RunSceneLook& look);
+
+// The run's screen canvas with its top panel: score, fish and gems, and the wind's strength,
+// handed to the run controller. Answers the canvas and the top panel.
+struct RunHud {
+    engine::GameObject* canvas = nullptr;
+    engine::GameObject* top = nullptr;
+};
+RunHud BuildRunHud(GameControl& gc);
 
 // Where the run's camera and the start floe stand (m).
 inline constexpr float kRunCameraY = 2.5f;
