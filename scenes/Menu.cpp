@@ -10,6 +10,7 @@
 #include "core/GameMode.h"
 #include "core/GoMain.h"
 #include "core/Notice.h"
+#include "core/SceneSetting.h"
 #include "core/Sfx.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/CharDB.h"
@@ -317,6 +318,14 @@ void BuildMenu() {
             face->setColor({0.16f, 0.50f, 0.84f, 1});
         }
     }
+
+    // The VIP offer of the boot scene (it stays hidden once a purchase was made).
+    MakeButton(canvas, "VIPButton", "VIP", {95, -172}, {150, 56}, {0.86f, 0.62f, 0.12f, 1},
+               [] {
+                   if (SceneSetting* setting = SceneSetting::sceneSetting.get()) setting->ShowVIPOffer();
+                   else engine::LogWarning("[Menu] No VIP offer without the boot scene");
+               },
+               Anchor::TopLeft(), Art("MenuPill"));
 
     // Title and best score.
     MakeImage(canvas, "Title", {0, -250}, {500, 156}, engine::Color::white(), Art("MenuTitle"), Anchor::Top())

@@ -8,6 +8,8 @@
 #include "app/dump.h"
 #include "app/game.h"
 #include "app/loops.h"
+#include "core/SceneSetting.h"
+#include "platform/ui/canvas_group.h"
 #include "core/GameMode.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/stores.h"
@@ -177,6 +179,14 @@ TEST_F(BootTest, TheMenuShowsTheRecordAndSavesANewName) {
 TEST_F(BootTest, ThePenguinTestGroundStaysReachableFromTheMenu) {
     auto game = RunScript(dir, "200 click PenguinTestButton\n", 205);
     EXPECT_EQ(game->engine().activeScene()->name(), "PenguinTest");
+}
+
+TEST_F(BootTest, TheMenuOpensTheVipOffer) {
+    auto game = RunScript(dir, "200 click VIPButton\n", 260);
+    engine::Engine::Scope s(game->engine());
+    ASSERT_TRUE(SceneSetting::sceneSetting);
+    ASSERT_TRUE(SceneSetting::sceneSetting->vipOffer);
+    EXPECT_FLOAT_EQ(SceneSetting::sceneSetting->vipOffer->alpha(), 1.f);
 }
 
 TEST_F(BootTest, KeyXLoadsTheMenuFromAnyScene) {
