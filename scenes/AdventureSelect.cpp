@@ -18,10 +18,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
-
 void StartLevel(const std::string& scene) {
     if (Sfx* s = Sfx::sfx.get()) s->PlayClip(9);
     if (GameMode* mode = GameMode::gameMode()) mode->gameType = GameMode::GameType::adventure;

@@ -50,10 +50,6 @@ constexpr int kCoinsPerGroup = 8;
 // The offers, named kind-gained-price: "Fish" buys fish with gems, "Gem" buys gems with fish.
 constexpr const char* kOffers[] = {"Fish-100-10", "Fish-550-50", "Gem-5-200", "Gem-30-1000"};
 
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
-
 void Tap() {
     if (Sfx* s = Sfx::sfx.get()) s->PlayClip(9);
 }

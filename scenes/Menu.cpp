@@ -49,24 +49,7 @@ constexpr const char* kAboutText = "Two penguins, one rope. Hold to charge a jum
 std::string ForestLevelScene(int level) { return "Adventure" + std::to_string(level); }
 std::string LavaLevelScene(int level) { return "AdventureLava" + std::to_string(level); }
 
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
-
 // A sprite in the world behind the canvas.
-GameObject* Picture(const std::string& name, const std::string& sprite, engine::Vector3 at, engine::Vector3 scale,
-                    const std::string& layer, int order, engine::Color tint = engine::Color::white()) {
-    GameObject* go = GameObject::Create(name);
-    go->transform().setPosition(at);
-    go->transform().setLocalScale(scale);
-    auto* r = go->AddComponent<render::SpriteRenderer>();
-    r->setSprite(Art(sprite));
-    r->setSortingLayerName(layer);
-    r->setSortingOrder(order);
-    r->setColor(tint);
-    return go;
-}
-
 // The sky, the mountains, clouds, the sea and an ice floe in front: the menu's backdrop.
 void BuildBackdrop() {
     Picture("Sky", "Sky", {0, 0, 0}, {6.5f, 1.6f, 1}, "Background", 0);

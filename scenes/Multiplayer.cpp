@@ -46,22 +46,6 @@ using engine::Vector2;
 
 namespace {
 
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
-
-GameObject* Picture(const std::string& name, const std::string& sprite, engine::Vector3 at, engine::Vector3 scale,
-                    const std::string& layer, int order) {
-    GameObject* go = GameObject::Create(name);
-    go->transform().setPosition(at);
-    go->transform().setLocalScale(scale);
-    auto* r = go->AddComponent<render::SpriteRenderer>();
-    r->setSprite(Art(sprite));
-    r->setSortingLayerName(layer);
-    r->setSortingOrder(order);
-    return r->gameObject();
-}
-
 // A dimmed full-screen shade with a box "Panel" in the middle (its title on top); hidden.
 GameObject* Shade(engine::Transform* parent, const std::string& name, const std::string& title, Vector2 boxSize,
                   engine::Transform** box) {

@@ -51,10 +51,6 @@ constexpr float kCardSpacing = 290;
 constexpr Color kTabOn{0.96f, 0.55f, 0.16f, 1};
 constexpr Color kTabOff{0.16f, 0.36f, 0.62f, 0.9f};
 
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
-
 // Keeps images of body parts fitted to their sprites (pivot at the part's joint, size by the
 // part's world size) and lets mirrored twins show their source's sprite.
 class PartFit : public engine::Component {

@@ -1,3 +1,4 @@
+#include "scenes/common.h"
 #include "scenes/adventure_levels.h"
 
 #include "coop/MultiplayerEndlessManager.h"
@@ -43,10 +44,6 @@ constexpr engine::Color kLavaTint{1, 0.72f, 0.58f, 1};
 constexpr float kLiftWidth = 3;
 constexpr float kTriggerHeight = 0.6f;
 constexpr float kHeadDepth = 1.1f;
-
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
 
 // The lift: a floe-like ice block tagged "platform" (its "Head" is part of the ground line)
 // with the penguins' trigger, and the point it rises to.

@@ -7,6 +7,7 @@
 #include "core/Sfx.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -63,6 +64,23 @@ void MakeMuteSwitch(engine::Transform* canvas, engine::Vector2 pos) {
     manager->texts = label;
     manager->soundOn = engine::Resources::Load<render::Sprite>("Sprites/IconSoundOn");
     manager->SoundOff = engine::Resources::Load<render::Sprite>("Sprites/IconSoundOff");
+}
+
+std::shared_ptr<render::Sprite> Art(const std::string& name) {
+    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
+}
+
+engine::GameObject* Picture(const std::string& name, const std::string& sprite, engine::Vector3 at,
+                            engine::Vector3 scale, const std::string& layer, int order, engine::Color tint) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform().setPosition(at);
+    go->transform().setLocalScale(scale);
+    auto* r = go->AddComponent<render::SpriteRenderer>();
+    r->setSprite(Art(sprite));
+    r->setSortingLayerName(layer);
+    r->setSortingOrder(order);
+    r->setColor(tint);
+    return go;
 }
 
 }  // namespace scenes

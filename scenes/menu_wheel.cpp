@@ -1,3 +1,4 @@
+#include "scenes/common.h"
 #include "scenes/menu_wheel.h"
 
 #include <string>
@@ -33,10 +34,6 @@ constexpr float kWheelY = 105;     // wheel centre above the screen's centre
 constexpr float kWheelRadius = 190;
 constexpr Color kShade{0.02f, 0.06f, 0.14f, 0.72f};
 constexpr Color kGood{0.25f, 0.72f, 0.38f, 1};
-
-std::shared_ptr<render::Sprite> Art(const std::string& name) {
-    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
-}
 
 ui::CanvasGroup* Hidden(GameObject* go) {
     auto* g = go->AddComponent<ui::CanvasGroup>();
