@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/online/online_services.h"
 #include "platform/online/reasons.h"
+#include "platform/online/wire_json.h"
 
 namespace online {
 
@@ -30,34 +31,6 @@ ServiceError BadName(const std::string& what, const std::string& name) {
 }
 
 ServiceError BadAnswer() { return ServiceError{kGames, kGamesInternal, "unexpected answer from the server"}; }
-
-int64_t IntOr(const json& j, const char* key, int64_t fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
-}
-
-std::optional<LeaderboardEntry> ReadEntry(const json& j, const std::string& self) {
-    if (!j.is_object() || !j.contains("playerId") || !j["playerId"].is_string() || !j.contains("score") ||
-        !j["score"].is_number_integer())
-        return std::nullopt;
-    LeaderboardEntry e;
-    e.rank = IntOr(j, "rank", 0);
-    e.playerId = j["playerId"].get<std::string>();
-    e.score = j["score"].get<int64_t>();
-    e.isSelf = !self.empty() && e.playerId == self;
-    return e;
-}
-
-std::optional<SavedGameMetadata> ReadMetadata(const json& j) {
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return std::nullopt;
-    SavedGameMetadata m;
-    m.name = j["name"].get<std::string>();
-    if (j.contains("description") && j["description"].is_string()) m.description = j["description"].get<std::string>();
-    m.playedMs = IntOr(j, "playedMs", 0);
-    m.updatedMs = IntOr(j, "updatedMs", 0);
-    m.exists = true;
-    return m;
-}
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -92,9 +65,9 @@ engine::Task<Result<ScoreSubmission>> GameServices::SubmitScore(std::string boar
     std::string body = Dump(json{{"score", score}});  // kept out of the awaited expression (compiler bug)
     auto r = co_await online().Request(kGames, "POST", "/v1/games/leaderboards/" + board + "/scores", std::move(body));
     if (!r) co_return r.error();
-    const json& j = r.value();
-    if (!j.contains("score") || !j["score"].is_number_integer()) co_return BadAnswer();
-    co_return ScoreSubmission{j["score"].get<int64_t>(), j.value("improved", false), IntOr(j, "rank", 0)};
+    auto sent = ReadScoreSubmission(r.value());
+    if (!sent) co_return BadAnswer();
+    co_return *sent;
 }
 
 engine::Task<Result<LeaderboardPage>> GameServices::LoadScores(std::string board, LeaderboardStart start, int rows,
@@ -106,27 +79,17 @@ engine::Task<Result<LeaderboardPage>> GameServices::LoadScores(std::string board
                         "&rows=" + std::to_string(rows) + "&offset=" + std::to_string(offset);
     auto r = co_await online().Request(kGames, "GET", "/v1/games/leaderboards/" + board + "/scores" + query, "");
     if (!r) co_return r.error();
-    const json& j = r.value();
-    if (!j.contains("entries") || !j["entries"].is_array()) co_return BadAnswer();
-    const std::string& self = PlayerId();
-    LeaderboardPage page;
-    page.board = board;
-    page.total = IntOr(j, "total", 0);
-    if (j.contains("player")) page.player = ReadEntry(j["player"], self);
-    for (const json& e : j["entries"])
-        if (auto entry = ReadEntry(e, self)) page.entries.push_back(*entry);
-    co_return page;
+    auto page = ReadLeaderboardPage(r.value(), board, PlayerId());
+    if (!page) co_return BadAnswer();
+    co_return std::move(*page);
 }
 
 engine::Task<Result<std::vector<SavedGameMetadata>>> GameServices::ListSavedGames() {
     auto r = co_await online().Request(kGames, "GET", "/v1/games/saves", "");
     if (!r) co_return r.error();
-    const json& j = r.value();
-    if (!j.contains("savedGames") || !j["savedGames"].is_array()) co_return BadAnswer();
-    std::vector<SavedGameMetadata> out;
-    for (const json& g : j["savedGames"])
-        if (auto m = ReadMetadata(g)) out.push_back(*m);
-    co_return out;
+    auto games = ReadSavedGames(r.value());
+    if (!games) co_return BadAnswer();
+    co_return std::move(*games);
 }
 
 engine::Task<Result<SavedGameMetadata>> GameServices::OpenSavedGame(std::string name) {
@@ -137,7 +100,7 @@ engine::Task<Result<SavedGameMetadata>> GameServices::OpenSavedGame(std::string 
         if (r.error().reason == kGamesNotFound) co_return SavedGameMetadata{name, "", 0, 0, false};
         co_return r.error();
     }
-    auto m = ReadMetadata(r.value());
+    auto m = ReadSavedGameMetadata(r.value());
     if (!m) co_return BadAnswer();
     co_return *m;
 }
@@ -150,9 +113,9 @@ engine::Task<Result<std::string>> GameServices::ReadSavedGame(SavedGameMetadata 
         if (r.error().reason == kGamesNotFound) co_return std::string();  // deleted since it was opened
         co_return r.error();
     }
-    const json& j = r.value();
-    if (!j.contains("data") || !j["data"].is_string()) co_return BadAnswer();
-    co_return j["data"].get<std::string>();
+    auto data = ReadSavedGameData(r.value());
+    if (!data) co_return BadAnswer();
+    co_return std::move(*data);
 }
 
 engine::Task<Result<SavedGameMetadata>> GameServices::CommitSavedGame(SavedGameMetadata game, std::string data,
@@ -161,7 +124,7 @@ engine::Task<Result<SavedGameMetadata>> GameServices::CommitSavedGame(SavedGameM
     std::string body = Dump(json{{"data", data}, {"playedMs", std::max<int64_t>(0, playedMs)}, {"description", description}});
     auto r = co_await online().Request(kGames, "PUT", "/v1/games/saves/" + game.name, std::move(body));
     if (!r) co_return r.error();
-    auto m = ReadMetadata(r.value());
+    auto m = ReadSavedGameMetadata(r.value());
     if (!m) co_return BadAnswer();
     co_return *m;
 }

@@ -13,6 +13,19 @@ std::string Str(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+int64_t IntOr(const json& j, const char* key, int64_t fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
+// An optional flag: absent is the fallback; present, it must be a boolean (nullopt otherwise).
+std::optional<bool> BoolOr(const json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
 std::optional<Visibility> ReadVisibility(const std::string& s) {
     if (s == "public") return Visibility::Public;
     if (s == "member") return Visibility::Member;
@@ -91,7 +104,9 @@ std::optional<Lobby> ReadLobby(const json& j) {
     l.lastUpdated = Str(j, "lastUpdated");
     if (l.id.empty() || !j.contains("version") || !j["version"].is_number_unsigned()) return std::nullopt;
     l.version = j["version"].get<uint64_t>();
-    l.isPrivate = j.value("isPrivate", true);
+    auto isPrivate = BoolOr(j, "isPrivate", true);
+    if (!isPrivate) return std::nullopt;
+    l.isPrivate = *isPrivate;
     l.maxPlayers = j.contains("maxPlayers") && j["maxPlayers"].is_number_integer() ? j["maxPlayers"].get<int>() : 0;
     l.availableSlots =
         j.contains("availableSlots") && j["availableSlots"].is_number_integer() ? j["availableSlots"].get<int>() : 0;
@@ -139,7 +154,9 @@ std::optional<LobbyChanges> ReadChanges(const json& e) {
             c.playerData[it.key()] = *d;
         }
     }
-    c.deleted = e.value("deleted", false);
+    auto deleted = BoolOr(e, "deleted", false);
+    if (!deleted) return std::nullopt;
+    c.deleted = *deleted;
     c.deletedReason = Str(e, "deletedReason");
     return c;
 }
@@ -164,6 +181,60 @@ std::optional<Allocation> ReadAllocation(const json& j) {
         return std::nullopt;
     if (a.allocationId.empty() || d.host.empty()) return std::nullopt;
     return a;
+}
+
+std::optional<ScoreSubmission> ReadScoreSubmission(const json& j) {
+    if (!j.is_object() || !j.contains("score") || !j["score"].is_number_integer()) return std::nullopt;
+    auto improved = BoolOr(j, "improved", false);
+    if (!improved) return std::nullopt;
+    return ScoreSubmission{j["score"].get<int64_t>(), *improved, IntOr(j, "rank", 0)};
+}
+
+std::optional<LeaderboardEntry> ReadLeaderboardEntry(const json& j, const std::string& self) {
+    if (!j.is_object() || !j.contains("playerId") || !j["playerId"].is_string() || !j.contains("score") ||
+        !j["score"].is_number_integer())
+        return std::nullopt;
+    LeaderboardEntry e;
+    e.rank = IntOr(j, "rank", 0);
+    e.playerId = j["playerId"].get<std::string>();
+    e.score = j["score"].get<int64_t>();
+    e.isSelf = !self.empty() && e.playerId == self;
+    return e;
+}
+
+std::optional<LeaderboardPage> ReadLeaderboardPage(const json& j, const std::string& board, const std::string& self) {
+    if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) return std::nullopt;
+    LeaderboardPage page;
+    page.board = board;
+    page.total = IntOr(j, "total", 0);
+    if (j.contains("player")) page.player = ReadLeaderboardEntry(j["player"], self);
+    for (const json& e : j["entries"])
+        if (auto entry = ReadLeaderboardEntry(e, self)) page.entries.push_back(*entry);
+    return page;
+}
+
+std::optional<SavedGameMetadata> ReadSavedGameMetadata(const json& j) {
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) return std::nullopt;
+    SavedGameMetadata m;
+    m.name = j["name"].get<std::string>();
+    m.description = Str(j, "description");
+    m.playedMs = IntOr(j, "playedMs", 0);
+    m.updatedMs = IntOr(j, "updatedMs", 0);
+    m.exists = true;
+    return m;
+}
+
+std::optional<std::vector<SavedGameMetadata>> ReadSavedGames(const json& j) {
+    if (!j.is_object() || !j.contains("savedGames") || !j["savedGames"].is_array()) return std::nullopt;
+    std::vector<SavedGameMetadata> out;
+    for (const json& g : j["savedGames"])
+        if (auto m = ReadSavedGameMetadata(g)) out.push_back(*m);
+    return out;
+}
+
+std::optional<std::string> ReadSavedGameData(const json& j) {
+    if (!j.is_object() || !j.contains("data") || !j["data"].is_string()) return std::nullopt;
+    return j["data"].get<std::string>();
 }
 
 json WritePatch(const DataPatch& patch) {

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/online/device_secret.h"
 #include "platform/online/online_services.h"
 #include "platform/online/reasons.h"
+#include "platform/online/wire_json.h"
 #include "server/server.h"
 #include "tests/server/relay_peer.h"
 #include "tests/server/server_fixture.h"
@@ -428,6 +431,118 @@ TEST(LobbyChanges, ApplyIsIdempotentAndSkipsOldOrGappedRecords) {
     EXPECT_TRUE(snap.ApplyToLobby(l));
     EXPECT_EQ(l.name, "renamed");
     EXPECT_FALSE(snap.ApplyToLobby(l));
+}
+
+// Answers of the right shape but with one field of the wrong type: each is refused as a bad
+// answer instead of throwing out of the reader (a throw ended the lobby's event poll).
+TEST(WireJson, AFieldOfTheWrongTypeIsABadAnswerNotAThrow) {
+    const char* lobby = R"({"id":"L","version":1,"players":[]})";
+    const char* allocation =
+        R"({"allocationId":"a","serverData":{"host":"127.0.0.1","port":7778,"role":"host","connectionType":"udp",)"
+        R"("allocationId":"00112233445566778899aabbccddeeff","key":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}})";
+    struct Case {
+        const char* what;
+        std::function<bool(const json&)> reads;
+        const char* good;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"event deleted", [](const json& j) { return ReadChanges(j).has_value(); }, R"({"version":1,"deleted":true})",
+         R"({"version":1,"deleted":"x"})"},
+        {"event data value", [](const json& j) { return ReadChanges(j).has_value(); },
+         R"({"version":2,"data":{"k":{"value":"v","visibility":"member"}}})", R"({"version":2,"data":{"k":{"value":1}}})"},
+        {"event player data", [](const json& j) { return ReadChanges(j).has_value(); },
+         R"({"version":2,"playerData":{"p":{"k":null}}})", R"({"version":2,"playerData":{"p":[1]}})"},
+        {"lobby isPrivate", [](const json& j) { return ReadLobby(j).has_value(); }, lobby,
+         R"({"id":"L","version":1,"isPrivate":"no","players":[]})"},
+        {"lobby players", [](const json& j) { return ReadLobby(j).has_value(); }, lobby,
+         R"({"id":"L","version":1,"players":[{"id":7}]})"},
+        {"lobby data", [](const json& j) { return ReadLobby(j).has_value(); }, lobby,
+         R"({"id":"L","version":1,"data":"x","players":[]})"},
+        {"allocation port", [](const json& j) { return ReadAllocation(j).has_value(); }, allocation,
+         R"({"allocationId":"a","serverData":{"host":"h","port":"7778","role":"host"}})"},
+        {"score improved", [](const json& j) { return ReadScoreSubmission(j).has_value(); },
+         R"({"score":5,"improved":true,"rank":1})", R"({"score":5,"improved":"yes","rank":1})"},
+        {"score value", [](const json& j) { return ReadScoreSubmission(j).has_value(); }, R"({"score":5})",
+         R"({"score":"5"})"},
+        {"saved game data", [](const json& j) { return ReadSavedGameData(j).has_value(); }, R"({"data":"{}"})",
+         R"({"data":{}})"},
+        {"saved games", [](const json& j) { return ReadSavedGames(j).has_value(); }, R"({"savedGames":[]})",
+         R"({"savedGames":{}})"},
+        {"leaderboard entries", [](const json& j) { return ReadLeaderboardPage(j, "b", "p").has_value(); },
+         R"({"entries":[],"total":0})", R"({"entries":7})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.reads(json::parse(c.good)));
+        bool read = true;
+        EXPECT_NO_THROW(read = c.reads(json::parse(c.bad)));
+        EXPECT_FALSE(read);
+    }
+    // Rows of a page that are not entries are left out; the rest of the page stands.
+    auto page = ReadLeaderboardPage(
+        json::parse(R"({"entries":[{"playerId":"p","score":3,"rank":1},{"playerId":1,"score":2}],"total":"x"})"), "b", "p");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->entries.size(), 1u);
+    EXPECT_TRUE(page->entries[0].isSelf);
+    EXPECT_EQ(page->total, 0);
+}
+
+// A back end whose events answers come from a script, one per request after the first.
+class ScriptedEvents {
+public:
+    explicit ScriptedEvents(std::vector<std::string> answers) : answers_(std::move(answers)) {
+        server_.Post("/v1/auth/anonymous", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"token":"t","playerId":"p","expiresInMs":3600000})", "application/json");
+        });
+        server_.Get(R"(/v1/lobbies/L/events)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sinces_.push_back(req.get_param_value("since"));
+            std::string body = R"({"events":[],"version":0})";
+            if (req.get_param_value("waitMs") != "0") {
+                body = next_ < answers_.size() ? answers_[next_++] : R"({"events":[],"retryAfterMs":20})";
+            }
+            res.set_content(body, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~ScriptedEvents() {
+        server_.stop();
+        thread_.join();
+    }
+    uint16_t port() const { return static_cast<uint16_t>(port_); }
+
+private:
+    httplib::Server server_;
+    std::mutex mutex_;
+    std::vector<std::string> answers_;
+    size_t next_ = 0;
+    std::vector<std::string> sinces_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(EventPoll, SurvivesAnswersOfTheWrongShapeAndDeliversWhatFollows) {
+    ScriptedEvents backEnd({
+        R"({"events":[{"version":1,"deleted":"x"}],"version":1})",  // ended the poll with a type_error
+        R"({"events":[{"version":2,"hostId":"p","playersLeft":[3]}],"retryAfterMs":-5})",
+        R"({"events":"none","version":"2"})",
+        R"({"resync":{"id":"L","version":3,"isPrivate":"no","players":[]}})",
+        R"({"events":[{"version":3,"hostId":"q"}],"retryAfterMs":true})",
+        R"({"events":[{"version":4,"hostId":"r"}],"version":4})",
+    });
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "event_poll_profile";
+    std::filesystem::create_directories(dir);
+    Peer peer(backEnd.port(), dir);
+    std::vector<uint64_t> seen;
+    auto sub = Do<Result<std::shared_ptr<LobbyEventSubscription>>>(peer, [&](OnlineServices& s) {
+        return s.SubscribeToLobbyEvents("L", 0, {.LobbyChanged = [&](const LobbyChanges& c) { seen.push_back(c.version); }});
+    });
+    ASSERT_TRUE(sub) << Describe(sub.error());
+    ASSERT_TRUE(StepUntil({&peer}, [&] { return !seen.empty() && seen.back() == 4; }));
+    EXPECT_EQ(seen, (std::vector<uint64_t>{2, 3, 4}));
+    EXPECT_TRUE(sub.value()->subscribed());
 }
 
 }  // namespace
