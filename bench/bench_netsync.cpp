@@ -1,9 +1,10 @@
 // Transform sync. First a quality harness: a scripted penguin (rests, jumps, a spin across
 // 0/360 degrees, a teleport, an online pause) owned by a guest and replicated to the host over
-// the in-memory transport at 100 ms round trip, +-2 frames of jitter and 5% loss; it prints the
-// delay-compensated position error, backward moves, extrapolated frames and bytes per second
-// for our smoothing next to a naive receiver that snaps to the newest state (the baseline of
-// the same run). Then benchmarks of the message codec and the half-float conversion, each next
+// the in-memory transport at 100 ms round trip, +-2 frames of jitter and 5% loss, over five
+// network seeds; it prints the delay-compensated error on x and y, backward moves, frames shown
+// between the two sides of the teleport and bytes per second, for the component's default
+// smoothing and for the networked penguin's, next to a naive receiver that snaps to the newest
+// state (the baseline of the same run), and a last line against the goals. Then benchmarks of the message codec and the half-float conversion, each next
 // to its uncompressed baseline.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "coop/penguin_template.h"
 #include "netsync/HalfHelper.h"
 #include "netsync/KelvaroNetcode.h"
 #include "netsync/SyncMessage.h"
@@ -112,71 +114,96 @@ private:
 struct Frame {
     float ownerTime;  // the owner's scaled time at this frame
     bool measured;    // outside the warm-up and the pause
-    bool settled;     // the receiver has had sendRate states: its owner clock now slews
-    float ours, naive;
-    bool extrapolated;
+    engine::Vector3 ours, naive;
+};
+
+// One run of the scripted penguin: what each receiver showed, the true path and the traffic.
+struct Run {
+    std::vector<Frame> frames;
+    std::vector<Sample> truth;
+    float teleportTime = -1;  // owner time of the teleport (truth clock)
+    double bytesPerSecond = 0;
+    bool ok = false;
 };
 
 struct Result {
     float p99 = 0, max = 0, delay = 0;
     int backward = 0;
-    int acrossTeleport = 0;
+    int inBetween = 0;  // frames around the teleport showing neither the old pose nor the target
+    std::vector<float> errors;
 };
 
-float TruthAt(const std::vector<Sample>& truth, float t) {
-    if (truth.empty()) return 0;
-    if (t <= truth.front().time) return truth.front().position.x;
+// The true pose at owner time t; a teleport is a step, not a slide between two samples.
+engine::Vector3 TruthAt(const std::vector<Sample>& truth, float t) {
+    if (truth.empty()) return {};
+    if (t <= truth.front().time) return truth.front().position;
     auto it = std::lower_bound(truth.begin(), truth.end(), t, [](const Sample& s, float v) { return s.time < v; });
-    if (it == truth.end()) return truth.back().position.x;
+    if (it == truth.end()) return truth.back().position;
     const Sample& b = *it;
     const Sample& a = *(it - 1);
+    if ((b.position - a.position).magnitude() > 5) return t < b.time ? a.position : b.position;
     float u = (t - a.time) / (b.time - a.time);
-    return a.position.x + (b.position.x - a.position.x) * u;
+    return a.position + (b.position - a.position) * u;
 }
 
-// Errors against the true path shifted by the delay that fits this receiver best. Frames that
-// show the penguin on the other side of the teleport than the shifted true path (a frame or
-// two while the jump itself is being timed) are counted apart: they would only measure the
-// teleport's 20 units.
-constexpr float kAcrossTeleport = 10;
+float ErrorXY(const engine::Vector3& shown, const engine::Vector3& truth) {
+    float dx = shown.x - truth.x, dy = shown.y - truth.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
-Result Score(const std::vector<Frame>& all, const std::vector<Sample>& truth, bool ours, bool settledOnly) {
-    std::vector<Frame> frames = all;
-    if (settledOnly)
-        for (Frame& f : frames) f.measured = f.measured && f.settled;
+// Errors on x and y against the true path shifted by the delay that fits this receiver best;
+// every measured frame counts, the teleport's too.
+Result Score(const Run& run, bool ours) {
     auto shown = [&](const Frame& f) { return ours ? f.ours : f.naive; };
     Result best;
     double bestSq = 1e30;
     for (float d = 0; d <= 0.4f; d += 1.0f / 480) {
         double sq = 0;
-        for (const Frame& f : frames) {
-            float e = std::fabs(shown(f) - TruthAt(truth, f.ownerTime - d));
-            if (f.measured && e < kAcrossTeleport) sq += double(e) * e;
+        for (const Frame& f : run.frames) {
+            if (!f.measured) continue;
+            // Capped, so that the one frame where a jump is shown a frame early or late (20 units
+            // off) does not pull the fit off the rest of the run.
+            float e = std::min(1.0f, ErrorXY(shown(f), TruthAt(run.truth, f.ownerTime - d)));
+            sq += double(e) * e;
         }
         if (sq < bestSq) {
             bestSq = sq;
             best.delay = d;
         }
     }
-    std::vector<float> errors;
-    for (const Frame& f : frames) {
-        if (!f.measured) continue;
-        float e = std::fabs(shown(f) - TruthAt(truth, f.ownerTime - best.delay));
-        if (e < kAcrossTeleport) errors.push_back(e);
-        else ++best.acrossTeleport;
+    for (const Frame& f : run.frames)
+        if (f.measured) best.errors.push_back(ErrorXY(shown(f), TruthAt(run.truth, f.ownerTime - best.delay)));
+    std::vector<float> sorted = best.errors;
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        best.p99 = sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
+        best.max = sorted.back();
     }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        best.p99 = errors[static_cast<size_t>(0.99 * static_cast<double>(errors.size() - 1))];
-        best.max = errors.back();
+    for (size_t i = 1; i < run.frames.size(); ++i) {
+        const Frame &a = run.frames[i - 1], &b = run.frames[i];
+        if (a.measured && b.measured && shown(b).x < shown(a).x - 1e-3f) ++best.backward;
     }
-    for (size_t i = 1; i < frames.size(); ++i)
-        if (frames[i].measured && frames[i - 1].measured && shown(frames[i]) < shown(frames[i - 1]) - 1e-3f) ++best.backward;
+    if (run.teleportTime >= 0) {
+        engine::Vector3 from = TruthAt(run.truth, run.teleportTime - 0.001f);
+        engine::Vector3 to = TruthAt(run.truth, run.teleportTime + 0.021f);
+        for (const Frame& f : run.frames) {
+            if (std::fabs(f.ownerTime - best.delay - run.teleportTime) > 0.5f) continue;
+            engine::Vector3 p = shown(f);
+            if (ErrorXY(p, from) > 1 && ErrorXY(p, to) > 1) ++best.inBetween;
+        }
+    }
     return best;
 }
 
-void RunQualityHarness() {
-    auto hub = std::make_shared<net::MemoryNetwork>(2024);
+float P99(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(0.99 * static_cast<double>(v.size() - 1))];
+}
+
+Run RunOnce(uint32_t seed, bool penguinSmoothing) {
+    Run run;
+    auto hub = std::make_shared<net::MemoryNetwork>(seed);
     engine::Engine host, guest;
     CountingTransport* transports[2] = {nullptr, nullptr};
     int index = 0;
@@ -184,13 +211,14 @@ void RunQualityHarness() {
         e->setLogSink([](engine::LogLevel, const std::string&) {});
         e->RegisterScene("Arena", [] {});
         e->LoadSceneNow("Arena");
-        e->RegisterTemplate("Penguin", [] {
+        e->RegisterTemplate("Penguin", [penguinSmoothing] {
             auto* go = engine::GameObject::Create("Penguin");
             go->AddComponent<net::NetworkObject>();
             auto* rb = go->AddComponent<physics::Rigidbody2D>();
             rb->setBodyType(physics::RigidbodyType2D::Kinematic);
             rb->setGravityScale(0);
-            go->AddComponent<KelvaroNetcode>();
+            auto* k = go->AddComponent<KelvaroNetcode>();
+            if (penguinSmoothing) ApplyPenguinSmoothing(*k);
             return go;
         });
         auto& nm = e->Service<net::NetworkManager>();
@@ -210,10 +238,7 @@ void RunQualityHarness() {
         hub->Advance(kFrame);
         now += kFrame;
     };
-    if (!hostNm.StartHost() || !guestNm.StartClient()) {
-        std::printf("quality harness: the session did not start\n");
-        return;
-    }
+    if (!hostNm.StartHost() || !guestNm.StartClient()) return run;
     for (int i = 0; i < 600 && !guestNm.IsConnectedClient(); ++i) step();
     net::NetworkObject* spawned = nullptr;
     {
@@ -223,17 +248,13 @@ void RunQualityHarness() {
     uint64_t id = spawned ? spawned->NetworkObjectId() : 0;
     for (int i = 0; i < 600 && !guestNm.GetSpawnedObject(id); ++i) step();
     net::NetworkObject* mine = guestNm.GetSpawnedObject(id);
-    if (!mine) {
-        std::printf("quality harness: the penguin did not spawn on the guest\n");
-        return;
-    }
-    std::vector<Sample> truth;
+    if (!mine) return run;
     PenguinScript* script = nullptr;
     float ownerStart = 0;
     {
         engine::Engine::Scope scope(guest);
         script = mine->gameObject()->AddComponent<PenguinScript>();
-        script->truth = &truth;
+        script->truth = &run.truth;
         ownerStart = static_cast<float>(guest.time().time);
     }
     KelvaroNetcode* shown = spawned->gameObject()->GetComponent<KelvaroNetcode>();
@@ -241,8 +262,7 @@ void RunQualityHarness() {
 
     const double start = now;
     const double pauseFrom = start + 8.5, pauseTo = start + 10.5, end = start + 13.5;
-    std::vector<Frame> frames;
-    float naive = 0;
+    engine::Vector3 naive;
     while (now < end) {
         bool paused = now >= pauseFrom && now < pauseTo;
         for (engine::Engine* e : {&host, &guest}) {
@@ -250,66 +270,61 @@ void RunQualityHarness() {
             engine::Time::setTimeScale(paused ? 0.0f : 1.0f);
         }
         step();
-        if (shown->stateCount > 0) naive = shown->stateBuffer[0]->position.x;
+        if (shown->stateCount > 0) naive = shown->stateBuffer[0]->position;
         Frame f;
         f.ownerTime = static_cast<float>(guest.time().time) - ownerStart;
         f.measured = now > start + 1.0 && !(now >= pauseFrom && now < pauseTo + 1.0);
-        f.ours = spawned->gameObject()->transform().position().x;
+        f.ours = spawned->gameObject()->transform().position();
         f.naive = naive;
-        f.extrapolated = shown->extrapolatedLastFrame;
-        f.settled = shown->receivedStatesCounter >= static_cast<int>(shown->sendRate);
-        frames.push_back(f);
+        run.frames.push_back(f);
     }
-    double seconds = now - start;
-    double bytesPerSecond = static_cast<double>(transports[1]->unreliableBytes - bytesBefore) / seconds;
+    run.teleportTime = script->teleportTime;
+    run.bytesPerSecond = static_cast<double>(transports[1]->unreliableBytes - bytesBefore) / (now - start);
+    run.ok = true;
+    return run;
+}
 
-    int measured = 0, settled = 0, extrapolated = 0;
-    for (const Frame& f : frames) {
-        measured += f.measured;
-        settled += f.measured && f.settled;
-        extrapolated += f.measured && f.extrapolated;
-    }
-    double share = measured ? 100.0 * extrapolated / measured : 0;
-
-    std::printf("transform sync quality: scripted penguin over the in-memory transport, 100 ms round trip,\n"
-                "+-2 frames jitter, 5%% loss, 60 frames per second, %.1f s (%d frames measured, %d after the\n"
-                "receiver's first 30 states)\n",
-                seconds, measured, settled);
-    bool allMet = true;
-    for (bool settledOnly : {false, true}) {
-        Result ours = Score(frames, truth, true, settledOnly);
-        Result snap = Score(frames, truth, false, settledOnly);
-        std::printf("\n%-44s %12s %16s %24s\n", settledOnly ? "after the first 30 states" : "whole run", "smoothing",
-                    "snap-to-latest", "target");
-        std::printf("%-44s %12.4f %16.4f %24s\n", "p99 delay-compensated error (units)", ours.p99, snap.p99,
-                    "<= 0.05, 5x below snap");
-        std::printf("%-44s %12.4f %16.4f %24s\n", "max delay-compensated error (units)", ours.max, snap.max, "");
-        std::printf("%-44s %12.3f %16.3f %24s\n", "compensated delay (s)", ours.delay, snap.delay, "");
-        std::printf("%-44s %12d %16d %24s\n", "backward moves", ours.backward, snap.backward, "0");
-        std::printf("%-44s %12d %16d %24s\n", "frames across the teleport (not scored)", ours.acrossTeleport,
-                    snap.acrossTeleport, "");
-        if (!settledOnly) {
-            std::printf("%-44s %11.1f%% %16s %24s\n", "extrapolated frames", share, "-", "");
-            std::printf("%-44s %12.0f %16.0f %24s\n", "bytes per second per penguin", bytesPerSecond, bytesPerSecond, "");
+// Runs the scripted penguin over five network seeds with the given smoothing and prints per seed
+// and overall; true when every goal is met.
+bool RunQualityHarness(bool penguinSmoothing) {
+    const uint32_t seeds[] = {2024, 2025, 2026, 2027, 2028};
+    std::printf("\n%s\n", penguinSmoothing ? "the networked penguin's smoothing (least-delayed owner clock, physics-step "
+                                             "stamps, jumps at their own time)"
+                                           : "the component's default smoothing (newest-state owner clock, frame-clock "
+                                             "stamps)");
+    std::printf("%-6s %10s %10s %8s %10s %10s %11s %9s\n", "seed", "p99", "snap p99", "ratio", "max", "backward",
+                "in-between", "bytes/s");
+    std::vector<float> ours, snap;
+    int backward = 0, inBetween = 0;
+    double bytes = 0;
+    int runs = 0;
+    for (uint32_t seed : seeds) {
+        Run run = RunOnce(seed, penguinSmoothing);
+        if (!run.ok) {
+            std::printf("%-6u the session did not start or the penguin did not spawn\n", seed);
+            return false;
         }
-        bool errorOk = ours.p99 <= 0.05f, ratioOk = ours.p99 * 5 <= snap.p99, backwardOk = ours.backward == 0;
-        allMet = allMet && errorOk && ratioOk && backwardOk;
-        std::printf("targets: p99 %s, 5x below snap-to-latest %s, no backward moves %s\n", errorOk ? "met" : "missed",
-                    ratioOk ? "met" : "missed", backwardOk ? "met" : "missed");
+        Result o = Score(run, true), n = Score(run, false);
+        std::printf("%-6u %10.4f %10.4f %7.1fx %10.3f %10d %11d %9.0f\n", seed, o.p99, n.p99,
+                    o.p99 > 0 ? n.p99 / o.p99 : 0.0f, o.max, o.backward, o.inBetween, run.bytesPerSecond);
+        ours.insert(ours.end(), o.errors.begin(), o.errors.end());
+        snap.insert(snap.end(), n.errors.begin(), n.errors.end());
+        backward += o.backward;
+        inBetween += o.inBetween;
+        bytes += run.bytesPerSecond;
+        ++runs;
     }
-    if (!allMet) {
-        std::printf(
-            "\nwhy the smoothing rules miss targets here:\n"
-            "- the first sendRate (30) received states set the owner clock directly, so each state's network jitter\n"
-            "  moves the shown time (by up to 2 frames here): errors and backward moves of the first jump;\n"
-            "- with whenToUpdateTransform 0 a state is stamped with the frame clock while the pose it carries was\n"
-            "  made by the last physics step, so stamps and poses disagree by up to a frame; after the first 30\n"
-            "  states the owner clock follows each newest state's arrival at timeCorrectionSpeed (0.1 s per s),\n"
-            "  so jitter still moves the shown time by some milliseconds: at 5 units/s each millisecond is 0.005;\n"
-            "- a teleport travels as a reliable procedure, states unreliably: a state with the new pose that\n"
-            "  overtakes the procedure is interpolated towards for a frame or two (the frames across the teleport);\n"
-            "- positionLerpSpeed 0.85 closes 85%% of the gap per frame, so the pose trails each change of velocity.\n");
-    }
+    float p99 = P99(ours), snapP99 = P99(snap);
+    float ratio = p99 > 0 ? snapP99 / p99 : 0;
+    std::printf("%-6s %10.4f %10.4f %7.1fx %10s %10d %11d %9.0f\n", "all", p99, snapP99, ratio, "-", backward,
+                inBetween, bytes / runs);
+    bool met = p99 <= 0.05f && backward == 0 && ratio >= 5 && inBetween == 0;
+    std::printf("goals (p99 <= 0.05 on x and y over all seeds, 0 backward moves, >= 5x below snap-to-latest, 0 "
+                "in-between teleport frames): p99 %.4f %s, backward %d %s, %.1fx %s, in-between %d %s: %s\n",
+                p99, p99 <= 0.05f ? "met" : "missed", backward, backward == 0 ? "met" : "missed", ratio,
+                ratio >= 5 ? "met" : "missed", inBetween, inBetween == 0 ? "met" : "missed",
+                met ? "ALL MET" : "NOT MET");
+    return met;
 }
 
 // ---------------------------------------------------------------- codec benchmarks
@@ -386,7 +401,12 @@ BENCHMARK(BM_HalfDecompress);
 }  // namespace
 
 int main(int argc, char** argv) {
-    RunQualityHarness();
+    std::printf("transform sync quality: a scripted penguin (rests, jumps, spins, a 20-unit teleport, a 2 s pause)\n"
+                "owned by a guest and shown on the host over the in-memory transport at 100 ms round trip, +-2\n"
+                "frames of jitter and 5%% loss, 60 frames per second; errors on x and y against the true path\n"
+                "shifted by each receiver's best delay, next to a receiver that snaps to the newest state\n");
+    RunQualityHarness(false);
+    RunQualityHarness(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

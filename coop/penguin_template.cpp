@@ -131,7 +131,7 @@ GameObject* BuildNetworkPenguin(engine::Engine& eng) {
     text->setSortingLayerName("Player");
     text->setSortingOrder(kSortingBase + 8);
 
-    root->AddComponent<KelvaroNetcode>();
+    ApplyPenguinSmoothing(*root->AddComponent<KelvaroNetcode>());
 
     auto* climber = root->AddComponent<ClimberPlayer>();
     climber->config = conf;
@@ -174,6 +174,16 @@ GameObject* BuildNetworkPenguin(engine::Engine& eng) {
 }
 
 }  // namespace
+
+void ApplyPenguinSmoothing(KelvaroSettings& s) {
+    s.ownerClockEstimate = OwnerClockEstimate::LeastDelayed;
+    s.stampWithPhysicsStepTime = true;
+    s.precisePoseTiming = true;
+    // A penguin covers at most about 1.5 units between two states that arrive (a jump at full
+    // speed across a lost state): neighbours farther apart straddle a teleport whose procedure
+    // has not arrived yet, and are never glided across.
+    s.snapPositionThreshold = 5;
+}
 
 void InstallOnlineSkinSeams() {
     LoadSkin::serverSkin.get() = []() -> std::optional<int> {

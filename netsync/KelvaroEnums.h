@@ -14,6 +14,12 @@ enum class TransformSource : int32_t { Owner = 0, Server = 1 };
 // Where the clock and the smoothing run: in the per-frame pass or in the physics-step pass.
 enum class WhenToUpdateTransform : int32_t { Update = 0, FixedUpdate = 1 };
 
+// How a receiver estimates the owner's clock. NewestState: the newest state's owner time plus the
+// local time since it arrived (each state's network jitter moves the estimate). LeastDelayed: the
+// local time plus the largest (owner time - arrival time) over the buffered states of the owner's
+// current clock: the least-delayed state, since jitter only ever adds delay.
+enum class OwnerClockEstimate : int32_t { NewestState = 0, LeastDelayed = 1 };
+
 // Per-field rest detection of the sender.
 enum class RestState : int32_t { AT_REST = 0, JUST_STARTED_MOVING = 1, MOVING = 2 };
 

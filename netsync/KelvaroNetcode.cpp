@@ -61,6 +61,7 @@ void KelvaroNetcode::Awake() {
     targetTempState->kelvaro = this;
     sendingTempState = std::make_shared<StateNetcode>();
     sendingTempState->kelvaro = this;
+    frameEndTime_ = engine::Engine::Current().time().time;
     woken_ = true;
 }
 
@@ -70,6 +71,7 @@ void KelvaroNetcode::OnEnable() {
             [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
     }
     clearBuffer();
+    ownerClockSet_ = false;
     net::NetworkManager* nm = Manager();
     if (nm && nm->IsListening()) registerHandlers();
 }
@@ -93,7 +95,10 @@ void KelvaroNetcode::OnLostOwnership() {
 
 void KelvaroNetcode::Update() {
     if (!woken_) return;
-    if (whenToUpdateTransform == WhenToUpdateTransform::Update) KelvaroUpdate();
+    if (whenToUpdateTransform == WhenToUpdateTransform::Update) {
+        KelvaroUpdate();
+        frameEndTime_ = engine::Engine::Current().time().time;
+    }
     if (isSmoothingAuthorityChanges) authorityChangeUpdate();
 }
 
@@ -112,6 +117,16 @@ float KelvaroNetcode::stepTime() {
 }
 
 float KelvaroNetcode::realTime() { return engine::Time::realtimeSinceStartup(); }
+
+float KelvaroNetcode::ownerStampNow() const {
+    if (!stampWithPhysicsStepTime || whenToUpdateTransform != WhenToUpdateTransform::Update) return localTime;
+    const engine::TimeState& t = engine::Engine::Current().time();
+    if (!t.inFixedStep) return localTime;
+    // localTime last advanced when the engine's clock stood at frameEndTime_; the pose of this
+    // step is the physics at fixedTime. Clamped at 0: a stamp before the clock's last reset
+    // would read as implausible.
+    return std::max(0.0f, localTime + static_cast<float>(t.fixedTime - frameEndTime_));
+}
 
 // ---------------------------------------------------------------- roles
 

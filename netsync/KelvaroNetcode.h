@@ -168,6 +168,9 @@ public:
         _ownerTime = value;
         lastTimeOwnerTimeWasSet = localTime;
     }
+    // The owner time to stamp on a state or teleport made now: localTime, or with
+    // stampWithPhysicsStepTime the local-clock time of the physics step whose pose is sent.
+    float ownerStampNow() const;
     // Buffer capacity: max(30, 2 + 2 x trunc(sendRate x interpolationBackTime)).
     int bufferCapacity() const { return static_cast<int>(stateBuffer.size()); }
 
@@ -294,6 +297,11 @@ private:
     static float stepTime();
     // Real seconds since start, unaffected by the time scale.
     static float realTime();
+    // The LeastDelayed owner-clock estimate; false when no buffered state of the owner's current
+    // clock serves.
+    bool leastDelayedEstimate(float& estimate) const;
+    // Local time of the interpolation that the pass would show: owner clock minus back time.
+    float shownOwnerTime() const { return approximateNetworkTimeOnOwner() - interpolationBackTime; }
     engine::Transform* syncedTransform() const;
     // Body velocity and angular velocity (degrees per second) as a state carries them.
     engine::Vector3 bodyVelocity() const;
@@ -312,4 +320,10 @@ private:
 
     int sceneListener_ = 0;
     bool woken_ = false;
+    // Engine scaled time when localTime last advanced in the per-frame pass.
+    double frameEndTime_ = 0;
+    // LeastDelayed: the owner clock has been set from a first state.
+    bool ownerClockSet_ = false;
+    // precisePoseTiming: the state whose jump is being held back until the shown time reaches it.
+    std::shared_ptr<StateNetcode> jumpPending_;
 };

@@ -52,7 +52,7 @@ std::optional<KelvaroNetcode::DecodedSync> KelvaroNetcode::DecodeSync(net::Netwo
                          "; dropped");
         return std::nullopt;
     }
-    if (!netsync::IsPlausibleSync(d.header, d.fields)) {
+    if (!netsync::IsPlausibleSync(d.header, d.fields, d.target->automaticallyResetTime)) {
         engine::LogError(std::string(netsync::kSyncMessageName) + ": a state with a non-finite value or an owner time "
                          "out of range for object " + std::to_string(d.header.objectId) + " was dropped");
         return std::nullopt;
@@ -74,6 +74,7 @@ std::shared_ptr<StateNetcode> KelvaroNetcode::stateFromSync(const DecodedSync& d
     s.atRotationalRest = StateNetcode::shouldBeAtRotationalRest(flags);
     s.ownerTimestamp = d.header.ownerTimestamp;
     s.receivedTimestamp = localTime;
+    s.arrivedWithClockStopped = engine::Time::timeScale() == 0;
     if (d.readerIsServer && !hasControl()) {
         s.serverShouldRelayPosition = s.receivedPosition;
         s.serverShouldRelayRotation = s.receivedRotation;
@@ -165,6 +166,7 @@ void KelvaroNetcode::addState(const std::shared_ptr<StateNetcode>& state) {
 
 void KelvaroNetcode::clearBuffer() {
     stateCount = 0;
+    jumpPending_.reset();
     restStatePosition = RestState::MOVING;
     restStateRotation = RestState::MOVING;
 }

@@ -171,6 +171,7 @@ void KelvaroNetcode::sendState() {
 
     StateNetcode& s = *sendingTempState;
     s.copyFromKelvaro(*this);
+    s.ownerTimestamp = ownerStampNow();
     sendAtPositionalRestMessage = restStatePosition == RestState::AT_REST;
     sendAtRotationalRestMessage = restStateRotation == RestState::AT_REST;
 
@@ -182,7 +183,7 @@ void KelvaroNetcode::sendState() {
     if (rotationStarted) s.rotation = lastRotationWhenStateWasSent;
     if (positionStarted || rotationStarted) {
         // Clamped at 0: a stamp before the clock's last reset would read as implausible.
-        s.ownerTimestamp = std::max(0.0f, localTime - stepTime());
+        s.ownerTimestamp = std::max(0.0f, ownerStampNow() - stepTime());
         if (!positionStarted) s.position = positionLastFrame;
         if (!rotationStarted) s.rotation = rotationLastFrame;
     }

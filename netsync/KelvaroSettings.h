@@ -43,6 +43,18 @@ struct KelvaroSettings {
     // Owner-clock correction per second of frame time, and the error beyond which it jumps.
     float timeCorrectionSpeed = 0.1f;
     float snapTimeThreshold = 3.0f;
+    // The receiver's owner-clock estimate. LeastDelayed is set from the first state and then always
+    // slewed at timeCorrectionSpeed (snapping past snapTimeThreshold).
+    OwnerClockEstimate ownerClockEstimate = OwnerClockEstimate::NewestState;
+    // Stamp each state and teleport with the time of the physics step that made its pose, instead
+    // of the frame clock (which runs up to a step apart from the physics in the per-frame pass).
+    bool stampWithPhysicsStepTime = false;
+    // Poses change when the owner's timeline says they did. A teleport, or a snap past
+    // snapPositionThreshold, is shown when the shown time reaches the jump's own owner time (the
+    // pose before it is held until then), not as soon as the shown time enters the interval that
+    // ends in it; and motion that follows a rest whose end was lost starts when the first moving
+    // state's velocity says it did, not spread over the whole rest.
+    bool precisePoseTiming = false;
     // Axes on the wire. Velocity becomes XY and angular velocity Z for a 2D body (unless NONE),
     // both NONE without a body.
     SyncMode syncPosition = SyncMode::XYZ;

@@ -18,7 +18,43 @@ void KelvaroNetcode::KelvaroUpdate() {
     applyInterpolationOrExtrapolation();
 }
 
+bool KelvaroNetcode::leastDelayedEstimate(float& estimate) const {
+    if (stateCount == 0) return false;
+    // States of an earlier owner clock were rebased on a guess; teleports arrive reliably, and
+    // so later than the states around them; a state that arrived during a pause seems to have
+    // taken no time in flight.
+    const int clock = stateBuffer[0]->localTimeResetIndicator;
+    bool found = false;
+    float offset = 0;
+    for (int i = 0; i < stateCount; ++i) {
+        const StateNetcode& s = *stateBuffer[i];
+        if (s.teleport || s.arrivedWithClockStopped || s.localTimeResetIndicator != clock) continue;
+        float o = s.ownerTimestamp - s.receivedTimestamp;
+        if (!found || o > offset) offset = o;
+        found = true;
+    }
+    if (found) estimate = localTime + offset;
+    return found;
+}
+
 void KelvaroNetcode::adjustOwnerTime() {
+    if (ownerClockEstimate == OwnerClockEstimate::LeastDelayed) {
+        float estimate = 0;
+        if (!leastDelayedEstimate(estimate)) return;
+        if (!ownerClockSet_) {
+            _ownerTime = estimate;
+            ownerClockSet_ = true;
+        } else if (receivedStatesCounter < sendRate) {
+            // While the first states come in, each less-delayed one moves the clock up at once;
+            // the estimate never moves it back.
+            _ownerTime = std::max(approximateNetworkTimeOnOwner(), estimate);
+        } else {
+            float step = std::max(timeCorrectionSpeed * stepTime(), minTimePrecision);
+            _ownerTime = netsync::SlewOwnerTime(approximateNetworkTimeOnOwner(), estimate, step, snapTimeThreshold);
+        }
+        lastTimeOwnerTimeWasSet = localTime;
+        return;
+    }
     // Slot 0 keeps its state after a clear, so the estimate goes on from the last state seen.
     const StateNetcode* newest = stateBuffer.empty() ? nullptr : stateBuffer[0].get();
     if (!newest || (newest->atPositionalRest && newest->atRotationalRest)) return;
@@ -37,10 +73,14 @@ void KelvaroNetcode::applyInterpolationOrExtrapolation() {
     if (!extrapolatedLastFrame) targetTempState->resetTheVariables();
     triedToExtrapolateTooFar = false;
 
+    const float interpolationTime = shownOwnerTime();
     if (stateCount == 1) {
+        if (precisePoseTiming && stateBuffer[0]->teleport && interpolationTime < stateBuffer[0]->ownerTimestamp) {
+            jumpPending_ = stateBuffer[0];
+            return;  // nothing before the jump to show: stay where the object is
+        }
         targetTempState->copyFromState(*stateBuffer[0]);
     } else {
-        float interpolationTime = approximateNetworkTimeOnOwner() - interpolationBackTime;
         const StateNetcode& newest = *stateBuffer[0];
         if (interpolationTime < newest.ownerTimestamp) {
             interpolate(interpolationTime);
@@ -65,6 +105,11 @@ void KelvaroNetcode::applyInterpolationOrExtrapolation() {
             }
         }
     }
+    // The pass that reaches a held-back jump shows it at once, not eased across.
+    if (jumpPending_ && interpolationTime >= jumpPending_->ownerTimestamp) {
+        stopEasing();
+        jumpPending_.reset();
+    }
     applyTarget();
 }
 
@@ -84,12 +129,40 @@ void KelvaroNetcode::interpolate(float interpolationTime) {
 
     float gap = end->ownerTimestamp - start->ownerTimestamp;
     float t = gap > 0 ? (interpolationTime - start->ownerTimestamp) / gap : 1.0f;
+    if (precisePoseTiming && start->atPositionalRest && !start->teleport && !end->atPositionalRest && gap > 0) {
+        // The state that ended the rest was lost: the object lay still until about
+        // distance / speed before the first moving state.
+        float speed = end->velocity.magnitude();
+        float moving = speed > 0.01f ? (end->position - start->position).magnitude() / speed : gap;
+        float from = end->ownerTimestamp - std::min(moving, gap);
+        t = interpolationTime <= from ? 0.0f : (interpolationTime - from) / (end->ownerTimestamp - from);
+    }
     shouldTeleport(start, end, interpolationTime, t);
+    // Before a jump's own time the pose before it is held (the jump is shown when reached).
+    const bool beforeJump = precisePoseTiming && interpolationTime < end->ownerTimestamp;
+    if (beforeJump && end->teleport) {
+        jumpPending_ = end;
+        if (end == start) {
+            // The teleport is all there is: nothing before it to show.
+            targetTempState->position = getPosition();
+            targetTempState->rotation = getRotation();
+            targetTempState->scale = getScale();
+            dontEasePosition = dontEaseRotation = dontEaseScale = false;
+            return;
+        }
+        t = 0;
+    }
     StateNetcode::Lerp(*targetTempState, *start, *end, t);
 
     if (snapPositionThreshold != 0) {
-        if ((end->position - start->position).magnitude() > snapPositionThreshold)
-            targetTempState->position = end->position;
+        if ((end->position - start->position).magnitude() > snapPositionThreshold) {
+            if (beforeJump) {
+                targetTempState->position = start->position;
+                jumpPending_ = end;
+            } else {
+                targetTempState->position = end->position;
+            }
+        }
         dontEasePosition = true;
     }
     if (snapScaleThreshold != 0) {

@@ -38,8 +38,9 @@ void KelvaroNetcode::teleportOwnedObjectFromOwner() {
     latestTeleportedFromPosition = getPosition();
     latestTeleportedFromRotation = getRotation();
     engine::Vector3 euler = netsync::EulerOnWire(getRotation());
-    if (IsServer()) TeleportClientRpc(getPosition(), euler, getScale(), localTime);
-    else if (IsOwner()) TeleportServerRpc(getPosition(), euler, getScale(), localTime);
+    float stamp = ownerStampNow();
+    if (IsServer()) TeleportClientRpc(getPosition(), euler, getScale(), stamp);
+    else if (IsOwner()) TeleportServerRpc(getPosition(), euler, getScale(), stamp);
 }
 
 void KelvaroNetcode::teleportAnyObjectFromServer(engine::Vector3 newPosition, engine::Quaternion newRotation,
@@ -75,7 +76,7 @@ void KelvaroNetcode::onTeleportServerRpc(uint64_t sender, engine::Vector3 positi
                                          engine::Vector3 scale, float tempOwnerTime) {
     // The library lets any peer call a server procedure: only the owner may teleport.
     if (sender != OwnerClientId()) return;
-    if (!woken_ || !PlausiblePose(position, rotation, scale) || !netsync::IsPlausibleOwnerTime(tempOwnerTime)) {
+    if (!woken_ || !PlausiblePose(position, rotation, scale) || !netsync::IsPlausibleOwnerTime(tempOwnerTime, automaticallyResetTime)) {
         engine::LogError("TeleportServerRpc: a teleport with a non-finite value or an owner time out of range was "
                          "dropped");
         return;
@@ -94,7 +95,7 @@ void KelvaroNetcode::onTeleportServerRpc(uint64_t sender, engine::Vector3 positi
 void KelvaroNetcode::onTeleportClientRpc(engine::Vector3 position, engine::Vector3 rotation, engine::Vector3 scale,
                                          float tempOwnerTime) {
     if (hasAuthorityOrUnownedOnServer() || IsServer() || !woken_) return;
-    if (!PlausiblePose(position, rotation, scale) || !netsync::IsPlausibleOwnerTime(tempOwnerTime)) {
+    if (!PlausiblePose(position, rotation, scale) || !netsync::IsPlausibleOwnerTime(tempOwnerTime, automaticallyResetTime)) {
         engine::LogError("TeleportClientRpc: a teleport with a non-finite value or an owner time out of range was "
                          "dropped");
         return;

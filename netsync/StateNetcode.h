@@ -42,6 +42,9 @@ public:
     engine::Vector3 angularVelocity;
     // The state is a teleport target.
     bool teleport = false;
+    // It arrived while the receiver's clock stood still (time scale 0), so its receivedTimestamp
+    // hides the time it spent in flight.
+    bool arrivedWithClockStopped = false;
     bool atPositionalRest = false;
     bool atRotationalRest = false;
     // The server's local time when it accepted the state, seconds.

@@ -190,12 +190,13 @@ bool IsFinite(const engine::Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool IsPlausibleOwnerTime(float t) {
-    return std::isfinite(t) && t >= 0.0f && t <= KelvaroSettings::maxLocalTime + kOwnerTimeMargin;
+bool IsPlausibleOwnerTime(float t, bool clockResets) {
+    if (!std::isfinite(t) || t < 0.0f) return false;
+    return !clockResets || t <= KelvaroSettings::maxLocalTime + kOwnerTimeMargin;
 }
 
-bool IsPlausibleSync(const SyncHeader& h, const SyncFields& v) {
-    return IsPlausibleOwnerTime(h.ownerTimestamp) && IsFinite(v.position) &&
+bool IsPlausibleSync(const SyncHeader& h, const SyncFields& v, bool clockResets) {
+    return IsPlausibleOwnerTime(h.ownerTimestamp, clockResets) && IsFinite(v.position) &&
            IsFinite(v.rotationEuler) && IsFinite(v.scale) && IsFinite(v.velocity) &&
            IsFinite(v.angularVelocity);
 }

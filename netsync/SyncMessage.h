@@ -97,10 +97,11 @@ bool ReadSyncFields(net::Reader& reader, uint8_t flags, const SyncWireFormat& fo
 // A whole body that must end exactly where the bytes end; nullopt otherwise.
 std::optional<SyncBody> DecodeSyncBody(std::span<const uint8_t> bytes, const SyncWireFormat& format);
 
-// True when every value read is finite and the owner time lies in [0, maxLocalTime + margin].
-bool IsPlausibleSync(const SyncHeader& header, const SyncFields& fields);
-// True for a finite owner time in [0, maxLocalTime + margin].
-bool IsPlausibleOwnerTime(float ownerTime);
+// True when every value read is finite and the owner time is plausible (below).
+bool IsPlausibleSync(const SyncHeader& header, const SyncFields& fields, bool clockResets = true);
+// True for a finite owner time >= 0, and within maxLocalTime + margin when the owner's clock resets
+// (automaticallyResetTime); without resets the owner's clock grows for as long as the object lives.
+bool IsPlausibleOwnerTime(float ownerTime, bool clockResets = true);
 // True when every component is finite.
 bool IsFinite(const engine::Vector3& v);
 
