@@ -81,6 +81,14 @@ void Climber::SiapMain(physics::Collider2D* /*c*/) {
                          rb ? rb->mass() : 0.f));
 }
 
+void Climber::TakeOff() {
+    takingOff_ = true;
+    PlatformLink& link = PlatformLink::Current();
+    if (lastPlatform && link.removePlayer)
+        if (physics::Rigidbody2D* rb = m_Rigidbody2D.get()) link.removePlayer(lastPlatform.get(), rb);
+    lastPlatform.reset();
+}
+
 void Climber::TurnUpright() {
     // The angle about z goes to 0. Zeroing the quaternion's z part alone would leave a
     // non-unit quaternion, and none at all for a penguin upside down (0, 0, 1, 0).
@@ -118,7 +126,7 @@ void Climber::Probe() {
         engine::GameObject* other = col->gameObject();
         if (other == gameObject() || other->name() != "Head") continue;
         if (!(self.y > other->transform().position().y)) continue;
-        if (link.platformOn && rb) {
+        if (link.platformOn && rb && !takingOff_) {
             if (engine::Component* platform = link.platformOn(other)) {
                 if (link.addPlayer) link.addPlayer(platform, rb);
                 lastPlatform = platform;
@@ -127,6 +135,8 @@ void Climber::Probe() {
         SiapMain(col);
         if (link.HasFollowPlatform() && link.setPositionSensor) link.setPositionSensor({self.x, self.y, 0});
     }
+    // Off the ice, or falling back onto it after a hop too small to leave the probe.
+    if (!m_Grounded || (rb && rb->velocity().y <= 0)) takingOff_ = false;
     if (!m_Grounded && lastPlatform) {
         if (link.removePlayer && rb) link.removePlayer(lastPlatform.get(), rb);
         lastPlatform.reset();

@@ -74,6 +74,9 @@ public:
     void ChangeState(PenguinState newState);
     // Marks the penguin grounded, turns it upright and, in GROUNDED or JUMPING, restores normalMass.
     void SiapMain(physics::Collider2D* c);
+    // The jump impulse has been applied: the penguin stops riding its floe at once and rides
+    // none until its probe has left the ice (the probe still touches it a step or two).
+    void TakeOff();
 
     bool CanJump() const { return canJump && currentState == PenguinState::GROUNDED; }
     bool NeedsRescue() const { return needsRescue; }
@@ -106,4 +109,6 @@ private:
     void RunStateMachine();
     void SpawnSmoke(engine::Vector2 point);
     void Debug(const std::string& line) const;
+
+    bool takingOff_ = false;
 };

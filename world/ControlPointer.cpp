@@ -98,6 +98,8 @@ void ControlPointer::UpdateTrajectory() {
     float f = pc->ReleaseFactor(pc->CurrentCharge(character));
     engine::Vector2 impulse{pc->jump_x * f, pc->jump_y * f};
     float drop = pc->config ? pc->config->dropForce : 0.f;
-    PlaceTrajectoryDots(trajectoryDots, start, impulse, m, TrajectoryHalfFall(*rb, drop), trajectoryTimeStep);
+    // The impulse adds to the speed the penguin has, a gliding floe's included.
+    PlaceTrajectoryDots(trajectoryDots, start, impulse, m, TrajectoryHalfFall(*rb, drop), trajectoryTimeStep,
+                        rb->velocity());
     showingTrajectory = true;
 }

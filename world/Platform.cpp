@@ -91,13 +91,18 @@ void Platform::FixedUpdate() {
     float dir = std::fabs(diff) < 0.00001f ? 0.f : (diff > 0 ? 1.f : -1.f);
     engine::Vector2 v = body->velocity();
     body->setVelocity({dir, v.y});
+    // Riders put straight into the list count as already moving with the floe.
+    carried_.resize(players.size(), dir);
     for (size_t i = 0; i < players.size();) {
         physics::Rigidbody2D* rider = players[i].get();
         if (!rider) {
-            players.erase(players.begin() + static_cast<long>(i));
+            Forget(i);
             continue;
         }
-        rider->setVelocity({dir, rider->velocity().y});
+        // Carried, not overwritten: the rider gets the change in the floe's speed, so its own
+        // speed over the floe (a slide, a jump impulse) stays its own.
+        rider->setVelocity({rider->velocity().x + dir - carried_[i], rider->velocity().y});
+        carried_[i] = dir;
         ++i;
     }
 }
@@ -147,14 +152,17 @@ void Platform::AddPlayer(physics::Rigidbody2D* rb) {
     }
     if (moveRange <= 0 || HasPlayer(rb)) return;
     players.emplace_back(rb);
+    // A rider that lands already moves over the floe as friction leaves it; only later changes
+    // of the floe's speed are handed on.
+    carried_.push_back(rigibody ? rigibody->velocity().x : 0.f);
     table[rb->instanceId()] = engine::Ref<Platform>(this);
 }
 
 void Platform::RemovePlayer(physics::Rigidbody2D* rb) {
     if (!rb) return;
-    for (auto it = players.begin(); it != players.end(); ++it) {
-        if (it->get() == rb) {
-            players.erase(it);
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (players[i].get() == rb) {
+            Forget(i);
             auto& table = carriers.get();
             auto c = table.find(rb->instanceId());
             if (c != table.end() && c->second.get() == this) table.erase(c);
@@ -177,4 +185,10 @@ void Platform::OnDestroy() {
             if (c != table.end() && c->second.get() == this) table.erase(c);
         }
     players.clear();
+    carried_.clear();
+}
+
+void Platform::Forget(size_t i) {
+    players.erase(players.begin() + static_cast<long>(i));
+    if (i < carried_.size()) carried_.erase(carried_.begin() + static_cast<long>(i));
 }

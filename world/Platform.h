@@ -34,7 +34,7 @@ public:
     float drowningStayTime = 1.2f;    // s from the first touch to the start of sinking
     float drowningTime = 20;          // s the sinking move lasts
     float timer = 1;                  // factor on the glide's clock
-    std::vector<engine::Ref<physics::Rigidbody2D>> players;  // riders carried sideways
+    std::vector<engine::Ref<physics::Rigidbody2D>> players;  // riders carried sideways (floe speed added)
     engine::Ref<physics::Rigidbody2D> rigibody;
 
     // Distance behind the camera (m) past which a floe is removed.
@@ -72,6 +72,9 @@ public:
 private:
     // Switches the floe's own scoring trigger off once it has scored.
     void QuietTrigger();
+    // Drops rider i and what it was carried at.
+    void Forget(size_t i);
     engine::Ref<render::Camera> camera_;
+    std::vector<float> carried_;  // m/s, the floe speed each rider was last given, index for index
     bool originRecorded_ = false;
 };

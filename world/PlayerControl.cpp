@@ -274,6 +274,7 @@ void PlayerControl::ReleaseJump(int character) {
     if (cl && cl->currentState == PenguinState::GROUNDED) {
         float f = ReleaseFactor(blue ? currentChargeB : currentChargeR);
         if (own) own->AddForce({jump_x * f, jump_y * f}, physics::ForceMode2D::Impulse);
+        cl->TakeOff();
         if (Sfx* s = Sfx::sfx.get()) s->PlayClip(7);
     } else {
         engine::LogInfo(blue ? "Blue penguin is in water, skipping jump force application."

@@ -48,13 +48,15 @@ float TrajectoryHalfFall(const physics::Rigidbody2D& body, float dropForce) {
 }
 
 void PlaceTrajectoryDots(std::vector<engine::Ref<engine::GameObject>>& dots, engine::Vector3 start,
-                         engine::Vector2 impulse, float mass, float halfFall, float timeStep) {
+                         engine::Vector2 impulse, float mass, float halfFall, float timeStep,
+                         engine::Vector2 velocity) {
+    engine::Vector2 launch{velocity.x + impulse.x / mass, velocity.y + impulse.y / mass};
     int count = static_cast<int>(dots.size());
     for (int i = 0; i < count; ++i) {
         engine::GameObject* dot = dots[static_cast<size_t>(i)].get();
         if (!dot) continue;
         float t = i * timeStep;
-        dot->transform().setPosition({start.x + impulse.x / mass * t, start.y + impulse.y / mass * t - halfFall * t * t, 0});
+        dot->transform().setPosition({start.x + launch.x * t, start.y + launch.y * t - halfFall * t * t, 0});
         float s = 0.1f + 0.05f * (1.f - static_cast<float>(i) / count);
         dot->transform().setLocalScale({s, s, s});
         if (!dot->activeSelf()) dot->SetActive(true);

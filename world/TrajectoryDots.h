@@ -19,6 +19,8 @@ engine::GameObject* MakeTrajectoryDot(const engine::Template& prefab, const rend
 // Half the downward acceleration (m/s²) of a body in flight under the drop force (N).
 float TrajectoryHalfFall(const physics::Rigidbody2D& body, float dropForce);
 // Shows the dots along the arc from `start` after an impulse (N·s) on a body of mass `mass`
-// (kg), one every `timeStep` seconds, shrinking toward the end.
+// (kg) already moving at `velocity` (m/s: a floe carrying it), one every `timeStep` seconds,
+// shrinking toward the end.
 void PlaceTrajectoryDots(std::vector<engine::Ref<engine::GameObject>>& dots, engine::Vector3 start,
-                         engine::Vector2 impulse, float mass, float halfFall, float timeStep);
+                         engine::Vector2 impulse, float mass, float halfFall, float timeStep,
+                         engine::Vector2 velocity = {0, 0});

@@ -24,6 +24,7 @@
 #include "world/ControlPointer.h"
 #include "world/PenguinBody.h"
 #include "world/PenguinTuning.h"
+#include "world/Platform.h"
 #include "world/PlayerControl.h"
 
 namespace penguin_test {
@@ -43,6 +44,7 @@ protected:
     // --- layout, read by Build() ---
     std::string sceneName = "Lab";
     std::vector<float> floeX{0, 4, 8};   // floe centres (m)
+    std::vector<float> floeGlide;        // glide length (m) of floe i, 0 or absent: fixed
     float floeY = -1.0f;                 // standing surface (m); the water line is Conf.groundLevel (-1.5)
     float floeWidth = 3;
     Vector2 blueAt{0, 0}, redAt{4, 0};   // y 0 = standing on its floe
@@ -92,8 +94,13 @@ protected:
             gc->isTwoPlayer = twoPlayer;
         }
 
-        for (size_t i = 0; i < floeX.size(); ++i)
+        for (size_t i = 0; i < floeX.size(); ++i) {
             floes.push_back(BuildStaticFloe("Floe" + std::to_string(i), {floeX[i], floeY, 0}, floeWidth));
+            if (i < floeGlide.size() && floeGlide[i] > 0) {
+                floes.back()->AddComponent<physics::Rigidbody2D>()->setBodyType(physics::RigidbodyType2D::Kinematic);
+                floes.back()->AddComponent<Platform>()->moveRange = floeGlide[i];
+            }
+        }
 
         blue = BuildPenguinBody("B", {blueAt.x, blueAt.y == 0 ? StandY(floeY) : blueAt.y, 0}, conf);
         red = BuildPenguinBody("R", {redAt.x, redAt.y == 0 ? StandY(floeY) : redAt.y, 0}, conf);

@@ -71,21 +71,31 @@ TEST_F(FloeTest, AFixedFloeNeverMovesAndTakesNoRiders) {
     EXPECT_EQ(floe->transform().position().y, 1);
 }
 
-TEST_F(FloeTest, ARiderMovesSidewaysAtTheFloesSpeedAndOnlyOnce) {
-    Platform* floe = Floe({0, 0, 0}, 3);
+TEST_F(FloeTest, ARiderIsCarriedAtTheFloesSpeedAndKeepsItsOwnSpeedOverIt) {
+    Platform* floe = Floe({0, 0, 0}, 1);
     Rigidbody2D* rider = Penguin("B", {0, 0.43f});
-    rider->setGravityScale(0);
+    rider->setGravityScale(0);  // no weight, no friction: only the carrying moves it
     floe->AddPlayer(rider);
     floe->AddPlayer(rider);
     ASSERT_EQ(floe->players.size(), 1u);
-    for (int i = 0; i < 60; ++i) {
-        rider->setVelocity({-7, 0});  // its own speed is overwritten every step
+    auto over = [&] { return rider->velocity().x - floe->rigibody->velocity().x; };
+    int reversals = 0;
+    float lastV = 0;
+    for (int i = 0; i < 150; ++i) {  // 3 s: the floe turns back and forth
+        if (i == 60) rider->setVelocity({rider->velocity().x + 3, 0});  // a push of its own
         eng.Step(0.02);
-        EXPECT_EQ(rider->velocity().x, floe->rigibody->velocity().x);
+        float v = floe->rigibody->velocity().x;
+        if (v != 0 && lastV != 0 && v != lastV) ++reversals;
+        if (v != 0) lastV = v;
+        EXPECT_NEAR(over(), i < 60 ? 0 : 3, 1e-4) << "step " << i;
     }
+    EXPECT_GE(reversals, 2);
     floe->RemovePlayer(rider);
     floe->RemovePlayer(rider);
     EXPECT_TRUE(floe->players.empty());
+    float own = rider->velocity().x;
+    Seconds(1.5);  // the floe turns again; a former rider is left alone
+    EXPECT_FLOAT_EQ(rider->velocity().x, own);
 }
 
 TEST_F(FloeTest, ARiderSteppingOntoAnotherFloeLeavesTheFirstOnesList) {
