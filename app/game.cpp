@@ -5,6 +5,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/input/input.h"
 #include "platform/online/online_services.h"
+#include "platform/prefs/stores.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "scenes/register.h"
@@ -40,6 +41,8 @@ bool Game::Start() {
     renderer.setDrawEveryFrame(!options_.headless);
     engine_->Service<input::Input>();
     engine_->Service<audio::Mixer>();
+    // Opened before anything writes to the data folder: it clears what interrupted writes left.
+    engine_->Service<prefs::Stores>();
     // The online back end the game talks to (the loopback server unless --server names one).
     if (!options_.server.empty()) engine_->Service<online::OnlineServices>().SetServerUrl(options_.server);
     scenes::RegisterAll(*engine_);

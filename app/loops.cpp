@@ -8,6 +8,7 @@
 
 #include "app/dump.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/click.h"
@@ -100,7 +101,7 @@ int RunHeadless(Game& game, const Options& options) {
         for (auto& f : after.screenshots)
             if (!game.Screenshot(f)) rc = 1;
         for (auto& f : after.dumps) WriteSceneDump(eng, f);
-        if (after.quit || eng.quitRequested()) break;
+        if (after.quit || eng.quitRequested() || StopSignalled()) break;
         if (options.frames < 0 && next >= script.size() && later.empty() && options.script.empty()) {
             engine::LogError("a headless run needs --frames or a script that quits");
             return 2;
@@ -115,7 +116,7 @@ int RunWindow(Game& game, const Options& options) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     long frame = 0;
-    while (!eng.quitRequested() && (options.frames < 0 || frame < options.frames)) {
+    while (!eng.quitRequested() && !StopSignalled() && (options.frames < 0 || frame < options.frames)) {
         ++frame;
         auto now = clock::now();
         double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());

@@ -4,6 +4,7 @@
 #include "app/game.h"
 #include "app/loops.h"
 #include "app/options.h"
+#include "app/stop_signals.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    app::InstallStopSignals();
     app::Game game(*options);
     if (!game.Start()) return 1;
 

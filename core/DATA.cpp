@@ -6,6 +6,7 @@
 
 #include "frontend/CharDB.h"
 #include "platform/input/input.h"
+#include "platform/net/codec.h"
 #include "platform/ui/input_field.h"
 #include "platform/prefs/files.h"
 #include "platform/prefs/player_prefs.h"
@@ -26,8 +27,14 @@ void DATA::Start() {
     ResetRecord();
     bool convertedBefore = IsConverted();
     if (!convertedBefore) {
+        // The import only ever fills a record that does not exist yet: a save file that is there
+        // (readable or not) is the player's, and a lost enciphered store must not wipe it.
+        std::error_code ec;
+        auto status = std::filesystem::symlink_status(FilePath(), ec);
+        bool recordExists = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+        if (recordExists) engine::LogInfo("Legacy import skipped: the save record already exists");
         // The import counts as done only once the imported record is on disk.
-        if (Save()) {
+        if (recordExists || Save()) {
             SecurePrefs::SetBool("IsConverted", true);
             SecurePrefs::Save();
         }
@@ -83,36 +90,64 @@ std::optional<std::chrono::system_clock::time_point> DATA::GetLastDate() const {
 void DATA::LoadData() {
     std::string file = FilePath();
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         std::optional<std::string> text = prefs::ReadFile(file);
-        std::optional<SaveData> parsed;
-        if (text && !text->empty()) {
-            parsed = SaveData::FromJson(*text);
-            // A damaged file is kept aside so the next save cannot destroy what it held.
-            if (!parsed) prefs::KeepAside(file);
-        }
+        std::optional<SaveData> parsed = text && !text->empty() ? SaveData::FromJson(*text) : std::nullopt;
         if (!parsed) {
+            // Unreadable, empty or damaged: kept aside so the next save cannot destroy what it held.
             engine::LogInfo("Load failed!");
+            keepAsidePending_ = true;
+            KeepDamagedFileAside();
+            replacedDamaged_ = true;
             ResetRecord();
             savedata.namePlayer = RandomName();
+            // Written at once (never to the cloud), so a relaunch also knows this record is not
+            // the cloud copy's equal ("isSync" false) instead of taking it for a first launch.
+            WriteRecordFile();
             return;
         }
         savedata = *parsed;
+        savedata.namePlayer = net::SanitizeUtf8(savedata.namePlayer);
         if (savedata.namePlayer.empty()) savedata.namePlayer = RandomName();
         engine::LogInfo("Load success from " + engine::Application::persistentDataPath() + path);
         return;
     }
     ResetRecord();
     savedata.namePlayer = RandomName();
-    savedata.isSync = true;
+    // A record standing in for a damaged file must not count as the cloud's equal: the cloud
+    // copy may be all that is left of it.
+    savedata.isSync = !replacedDamaged_;
 }
 
-bool DATA::Save() {
+bool DATA::KeepDamagedFileAside() {
+    if (!keepAsidePending_) return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(FilePath(), ec))) {
+        keepAsidePending_ = false;
+        return true;
+    }
+    auto aside = prefs::KeepAside(FilePath());
+    if (!aside) return false;
+    engine::LogWarning("The save record could not be read; kept aside as " + aside->string());
+    keepAsidePending_ = false;
+    return true;
+}
+
+bool DATA::WriteRecordFile() {
+    if (!KeepDamagedFileAside()) {
+        engine::LogError("Saving the record to " + FilePath() + " refused: the unreadable file there could not be kept aside");
+        return false;
+    }
     savedata.lastDate = LongDateText(std::chrono::system_clock::now());
     if (!prefs::WriteFileAtomic(FilePath(), savedata.ToJson())) {
         engine::LogError("Saving the record to " + FilePath() + " failed");
         return false;
     }
+    return true;
+}
+
+bool DATA::Save() {
+    if (!WriteRecordFile()) return false;
     PlayGamesManager* pgm = PlayGamesManager::Instance.get();
     if (pgm && pgm->loginPlaygames) pgm->OpenSavedGame();
     return true;
@@ -123,9 +158,12 @@ bool DATA::InitializeSaveData(const std::string& json) {
     std::optional<SaveData> parsed = json.empty() ? std::nullopt : SaveData::FromJson(json);
     if (!parsed) return false;
     savedata = *parsed;
+    savedata.namePlayer = net::SanitizeUtf8(savedata.namePlayer);
     if (savedata.namePlayer.empty()) savedata.namePlayer = localName;
     return true;
 }
+
+void DATA::SetName(const std::string& name) { savedata.namePlayer = net::SanitizeUtf8(name); }
 
 std::string DATA::JsonData() const { return savedata.ToJson(); }
 

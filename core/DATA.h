@@ -40,7 +40,8 @@ public:
     bool IsConverted();
 
     std::string GetPlayerName() const { return savedata.namePlayer; }
-    void SetName(const std::string& name) { savedata.namePlayer = name; }
+    // Invalid UTF-8 (typed, pasted, from a peer) is repaired here, so no save can fail on it.
+    void SetName(const std::string& name);
     void TambahFish(int v) { savedata.fish += v; }
     void KurangiFish(int v) { savedata.fish -= v; }
     void TambahGem(int v) { savedata.gem += v; }
@@ -85,4 +86,11 @@ public:
 
 private:
     void ResetRecord() { savedata = SaveData{}; }
+    // Moves a damaged save file out of the way if one is still waiting; false if it could not.
+    bool KeepDamagedFileAside();
+    // Stamps lastDate and writes the file only; false (logged) if it could not.
+    bool WriteRecordFile();
+
+    bool keepAsidePending_ = false;  // the file at FilePath() is damaged and not yet kept aside
+    bool replacedDamaged_ = false;   // the live record stands in for a damaged file
 };

@@ -28,7 +28,8 @@ std::string SaveData::ToJson() const {
         e["score"] = s.score;
         j["scoreMultiplayers"].push_back(e);
     }
-    return j.dump();
+    // A text with invalid UTF-8 must never cost the save: such bytes become U+FFFD.
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 namespace {

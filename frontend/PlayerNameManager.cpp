@@ -40,7 +40,9 @@ void FadeGroup(ui::CanvasGroup* g, bool show) {
 
 }  // namespace
 
-void PlayerNameManager::Start() {
+void PlayerNameManager::Start() { ShowProfile(); }
+
+void PlayerNameManager::ShowProfile() {
     DATA* data = DATA::instance.get();
     if (!data) {
         engine::LogError("PlayerNameManager: no save record to show the name from");

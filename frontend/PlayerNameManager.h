@@ -32,6 +32,8 @@ public:
 
     // Shows the stored name and the equipped skin's icon.
     void Start() override;
+    // The same, again: after the record was replaced (a cloud copy taken over).
+    void ShowProfile();
 
     // Fades the name panel in and wires its two buttons (once per click however often opened).
     void ShowPanelChangeName();

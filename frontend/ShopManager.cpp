@@ -122,9 +122,12 @@ bool Purchase(const PurchaseRequest& r, std::vector<bool>& flags, const std::vec
         if (r.lowerCopy) r.lowerCopy();
         flags[r.index] = true;
         StoreOwnedFlags(flags, tail);
+        // The skin and its price reach the disk together, before the purchase shows as done.
+        prefs::PlayerPrefs::Save();
         if (DATA* data = DATA::instance.get()) {
             if (r.type == SkinSO::TypeSkin::gem) data->KurangiGem(r.price);
             else data->KurangiFish(r.price);
+            data->SetCollection(flags);
             data->Save();
         }
         if (r.showEquip) r.showEquip();
@@ -135,8 +138,9 @@ bool Purchase(const PurchaseRequest& r, std::vector<bool>& flags, const std::vec
         PlayClip(kClipPurchase);
         bought = true;
     }
-    // Bought or not, the record, its file and the cloud copy follow the owned flags.
-    WriteCollection(flags);
+    // Bought or not, the record, its file and the cloud copy follow the owned flags (a purchase
+    // saved them above already, and its save wrote the cloud).
+    if (!bought) WriteCollection(flags);
     return bought;
 }
 

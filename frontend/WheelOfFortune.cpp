@@ -232,13 +232,66 @@ void WheelOfFortune::SetEndAction() {
     Whirlix* wheel = whirlix.get();
     if (!wheel) return;
     engine::Ref<WheelOfFortune> self(this);
-    wheel->onSpinEndEvent = [self](WheelPiece piece) {
+    wheel->onSpinEndEvent = [self](WheelPiece) {
         if (!self) return;
         self->EnableDisableSpinButton(true);
-        DATA* data = DATA::instance.get();
-        std::shared_ptr<SkinSO> skin = data ? data->GetSkinSOByName(piece.Label) : nullptr;
-        self->Reward(skin);
+        Prize won = self->prize_;
+        self->prize_ = Prize{};
+        self->ShowReward(won);
     };
+}
+
+void WheelOfFortune::StartSpin(int charge) {
+    Whirlix* wheel = whirlix.get();
+    EnableDisableSpinButton(false);
+    SetEndAction();
+    engine::Ref<WheelOfFortune> self(this);
+    prize_ = Prize{};
+    wheel->onSpinPickedEvent = [self, charge](WheelPiece piece) {
+        if (self) self->prize_ = self->CommitPrize(piece, charge);
+    };
+    wheel->Spin();
+    // The charge shows at the press; the prize waits for the wheel to stop.
+    DATA* data = DATA::instance.get();
+    if (txtGem && data) txtGem->setText(std::to_string(data->GetGem()));
+    CheckBubbleBtnMenuFortuneWheel();
+}
+
+WheelOfFortune::Prize WheelOfFortune::CommitPrize(const WheelPiece& piece, int charge) {
+    DATA* data = DATA::instance.get();
+    return CommitPrize(data ? data->GetSkinSOByName(piece.Label) : nullptr, charge);
+}
+
+WheelOfFortune::Prize WheelOfFortune::CommitPrize(std::shared_ptr<SkinSO> skin, int charge) {
+    Prize p;
+    p.skin = std::move(skin);
+    p.committed = true;
+    DATA* data = DATA::instance.get();
+    if (!data) {
+        engine::LogError("[Wheel] No save record; the spin takes and gives nothing");
+        return p;
+    }
+    int index = p.skin ? OwnedIndexOf(*p.skin) : -1;
+    p.valid = index >= 0 && index < static_cast<int>(charStatus.size());
+    if (!p.skin) engine::LogError("[Wheel] The landed piece names no skin; no reward");
+    else if (!p.valid) engine::LogError("[Wheel] The skin \"" + p.skin->skinName + "\" is not in the catalogue; no reward");
+    data->KurangiGem(charge);
+    bool recordChanged = charge != 0;
+    if (p.valid) {
+        if (charStatus[index]) {
+            p.fish = DuplicateFish(p.skin->rarity);
+            data->TambahFish(p.fish);
+            recordChanged = true;
+        } else {
+            p.newSkin = true;
+            charStatus[index] = true;
+            engine::LogInfo("charStatus : True");
+            penguin_shop::StoreOwnedFlags(charStatus, storedTail_);
+            PlayerPrefs::Save();
+        }
+    }
+    if (recordChanged) data->Save();
+    return p;
 }
 
 void WheelOfFortune::SpinWheel() {
@@ -258,13 +311,7 @@ void WheelOfFortune::SpinWheel() {
         engine::LogWarning("[Wheel] The wheel has no pieces or is turning; no spin");
         return;
     }
-    EnableDisableSpinButton(false);
-    data->KurangiGem(kSpinPrice);
-    data->Save();
-    RefreshCurrency();
-    SetEndAction();
-    wheel->Spin();
-    CheckBubbleBtnMenuFortuneWheel();
+    StartSpin(kSpinPrice);
 }
 
 void WheelOfFortune::FreeSpinWheel() {
@@ -274,47 +321,40 @@ void WheelOfFortune::FreeSpinWheel() {
         engine::LogWarning("[Wheel] The wheel has no pieces or is turning; no spin");
         return;
     }
-    EnableDisableSpinButton(false);
     PlayerPrefs::SetInt(DailyWheelManager::STATUS_FREE_SPIN, 0);
     PlayerPrefs::Save();
     SetActive(freeSpinButton, false);
     SetActive(spinButton, true);
-    SetEndAction();
-    wheel->Spin();
-    CheckBubbleBtnMenuFortuneWheel();
+    StartSpin(0);
 }
 
 engine::Task<> WheelOfFortune::Reward(std::shared_ptr<SkinSO> skin) {
+    Prize prize;
+    prize.skin = std::move(skin);
+    return ShowReward(prize);
+}
+
+engine::Task<> WheelOfFortune::ShowReward(Prize prize) {
     engine::Ref<WheelOfFortune> self(this);
     co_await engine::Delay(1000);
     if (!self) co_return;
-    if (!skin) {
-        engine::LogError("[Wheel] The landed piece names no skin; no reward");
-        co_return;
-    }
-    int index = OwnedIndexOf(*skin);
-    if (index < 0 || index >= static_cast<int>(self->charStatus.size())) {
-        engine::LogError("[Wheel] The skin \"" + skin->skinName + "\" is not in the catalogue; no reward");
-        co_return;
-    }
+    // A spin committed its prize when the piece was picked; a reward given any other way is
+    // committed now.
+    if (!prize.committed) prize = self->CommitPrize(prize.skin, 0);
+    if (!prize.valid) co_return;
+    std::shared_ptr<SkinSO> skin = prize.skin;
     FadeIn(self->panelReward.get(), kFadeSeconds);
     engine::Transform* reward = self->panelReward ? &self->panelReward->transform() : nullptr;
     auto show = [reward](const char* name, bool on) {
         if (engine::Transform* t = reward ? reward->Find(name) : nullptr) t->gameObject()->SetActive(on);
     };
-    DATA* data = DATA::instance.get();
-    if (self->charStatus[index]) {
+    if (!prize.newSkin) {
         Play(kRewardClip);
         if (self->txtName) self->txtName->gameObject()->SetActive(false);
         show("Skin", false);
         show("GroupFish", true);
-        int fish = DuplicateFish(skin->rarity);
         if (engine::Transform* t = reward ? reward->Find("GroupFish/txtFish") : nullptr)
-            if (auto* text = t->gameObject()->GetComponent<ui::Text>()) text->setText("+" + std::to_string(fish));
-        if (data) {
-            data->TambahFish(fish);
-            data->Save();
-        }
+            if (auto* text = t->gameObject()->GetComponent<ui::Text>()) text->setText("+" + std::to_string(prize.fish));
     } else {
         if (self->txtName) {
             self->txtName->gameObject()->SetActive(true);
@@ -324,10 +364,6 @@ engine::Task<> WheelOfFortune::Reward(std::shared_ptr<SkinSO> skin) {
         show("GroupFish", false);
         Play(kRewardClip);
         if (self->left) self->left->setSprite(skin->icon);
-        self->charStatus[index] = true;
-        engine::LogInfo("charStatus : True");
-        penguin_shop::StoreOwnedFlags(self->charStatus, self->storedTail_);
-        PlayerPrefs::Save();
     }
     self->RefreshCurrency();
 }

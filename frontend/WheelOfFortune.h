@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/SkinSO.h"
+#include "frontend/WheelPiece.h"
 #include "platform/engine/engine.h"
 
 class Whirlix;
@@ -65,6 +66,7 @@ public:
     void GenerateSkinByRarity(int numb, const std::vector<std::shared_ptr<SkinSO>>& kumpulanSkin,
                               std::vector<std::shared_ptr<SkinSO>>& targetSkin);
     void Init();
+    // Gives `skin` as a prize (committed and saved) and shows it on the reward panel.
     engine::Task<> Reward(std::shared_ptr<SkinSO> skin);
     void SyncStatus();
     void RefreshCurrency();
@@ -79,9 +81,26 @@ public:
     // Index of a skin's owned flag (skinID - 1); -1 when the id is not a number.
     static int OwnedIndexOf(const SkinSO& skin);
 
+    // What a spin won, decided and saved the moment its piece is picked.
+    struct Prize {
+        std::shared_ptr<SkinSO> skin;
+        bool valid = false;   // the piece named a skin of the catalogue
+        bool newSkin = false; // it became owned; otherwise `fish` were paid for a duplicate
+        int fish = 0;
+        bool committed = false;  // charge and prize are applied and saved
+    };
+    // Turns the wheel; `charge` gems (0 for the free spin) and the prize are taken and given
+    // together, on disk, when the piece is picked, so leaving mid-spin loses neither.
+    void StartSpin(int charge);
+    Prize CommitPrize(const WheelPiece& piece, int charge);
+    Prize CommitPrize(std::shared_ptr<SkinSO> skin, int charge);
+    // Shows `prize` on the reward panel a second later, committing it first if no spin did.
+    engine::Task<> ShowReward(Prize prize);
+
 private:
     engine::Task<> StartWheel();
     void SetEndAction();
     bool Owned(int index) const { return index >= 0 && index < static_cast<int>(charStatus.size()) && charStatus[index]; }
     std::vector<bool> storedTail_;  // stored owned flags past the catalogue, kept on write
+    Prize prize_;                   // of the spin running or just ended
 };

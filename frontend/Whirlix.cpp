@@ -120,6 +120,10 @@ void Whirlix::Spin() {
     if (wheelPieces[index].Chance == 0 && !nonZeroChancesIndices.empty())
         index = nonZeroChancesIndices[engine::Random::Range(0, static_cast<int>(nonZeroChancesIndices.size()))];
     WheelPiece picked = wheelPieces[index];
+    if (auto onPicked = std::move(onSpinPickedEvent)) {
+        onSpinPickedEvent = nullptr;
+        onPicked(picked);
+    }
 
     float angle = -(pieceAngle * index);
     float right = std::fmod(angle - halfPieceAngleWithPaddings, 360.f);

@@ -36,6 +36,8 @@ public:
     std::vector<WheelPiece> wheelPieces;             // in order around the wheel
     std::function<void()> onSpinStartEvent;
     std::function<void(WheelPiece)> onSpinEndEvent;
+    // Gets the piece as soon as it is picked, before the wheel turns (a prize is committed then).
+    std::function<void(WheelPiece)> onSpinPickedEvent;
     bool _isSpinning = false;
     engine::Vector2 pieceMinSize{81, 146};           // at piecesMax pieces or more
     engine::Vector2 pieceMaxSize{144, 213};          // at piecesMin pieces or fewer
@@ -51,7 +53,7 @@ public:
     // Lays out and weighs wheelPieces; once, after the list is filled.
     void Initialize();
     // Picks a piece by weight and turns the wheel onto it; onSpinEndEvent gets it at rest.
-    // Ignored while a spin runs. Both actions are cleared after the spin.
+    // Ignored while a spin runs. The actions are cleared after the spin.
     void Spin();
     void OnSpinStart(std::function<void()> action) { onSpinStartEvent = std::move(action); }
     void OnSpinEnd(std::function<void(WheelPiece)> action) { onSpinEndEvent = std::move(action); }

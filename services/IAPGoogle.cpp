@@ -1,6 +1,7 @@
 #include "services/IAPGoogle.h"
 
 #include <exception>
+#include <optional>
 
 #include "core/DATA.h"
 #include "platform/engine/task.h"
@@ -8,17 +9,25 @@
 
 namespace {
 
-// Awaits the services core's initialisation and then runs `onSuccess`, whatever the outcome.
+// Awaits the services core's initialisation, then runs `onSuccess` if it succeeded or `onError`
+// with the failure's message if it did not.
 engine::Task<> AfterServicesCore(engine::Task<> initialization, engine::Ref<IAPGoogle> self,
-                                 std::function<void()> onSuccess) {
+                                 std::function<void()> onSuccess,
+                                 std::function<void(const std::string&)> onError) {
+    std::optional<std::string> failure;
     try {
         co_await initialization;
     } catch (const std::exception& e) {
-        engine::LogWarning(std::string("IAP: the services core did not initialise: ") + e.what());
+        failure = e.what();
     } catch (...) {
-        engine::LogWarning("IAP: the services core did not initialise");
+        failure = "unknown error";
     }
     if (!self) co_return;
+    if (failure) {
+        engine::LogWarning("IAP: the services core did not initialise: " + *failure);
+        if (onError) onError(*failure);
+        co_return;
+    }
     if (onSuccess) onSuccess();
 }
 
@@ -49,7 +58,8 @@ void IAPGoogle::Initialize(std::function<void()> onSuccess, std::function<void(c
         options.environmentName = k_Environment;
         engine::Task<> initialization =
             engine::Engine::Current().Service<sdk::ServicesCore>().InitializeAsync(options);
-        AfterServicesCore(std::move(initialization), engine::Ref<IAPGoogle>(this), std::move(onSuccess));
+        AfterServicesCore(std::move(initialization), engine::Ref<IAPGoogle>(this), std::move(onSuccess),
+                          onError);
     } catch (const std::exception& e) {
         if (onError) onError(e.what());
     } catch (...) {
@@ -80,9 +90,13 @@ void IAPGoogle::OnInitializeFailed(sdk::InitializationFailureReason error, const
 
 sdk::PurchaseProcessingResult IAPGoogle::ProcessPurchase(const sdk::PurchaseEventArgs& args) {
     const std::string& id = args.purchasedProduct.definition.id;
-    if (id == vip || id == termurah) AddGold();
+    // Confirmed only once the grant is on disk: a purchase whose grant could not be saved stays
+    // pending, and the store hands it over again at the next start.
+    if ((id == vip || id == termurah) && !AddGold()) {
+        engine::LogWarning("Purchase of " + id + " kept pending: its grant could not be saved");
+        return sdk::PurchaseProcessingResult::Pending;
+    }
     engine::LogInfo("Purchase Complete - Product: " + id);
-    // Confirmed for every product, so the store never keeps one pending.
     return sdk::PurchaseProcessingResult::Complete;
 }
 
@@ -97,14 +111,14 @@ void IAPGoogle::OnPurchaseFailed(const sdk::Product& product, sdk::PurchaseFailu
                        sdk::PurchaseFailureReasonName(failureReason));
 }
 
-void IAPGoogle::AddGold() {
+bool IAPGoogle::AddGold() {
     DATA* data = DATA::instance.get();
     if (!data) {
         engine::LogError("IAP: no save record to mark the purchase in");
-        return;
+        return false;
     }
     data->savedata.purchase = true;
-    data->Save();
+    return data->Save();
 }
 
 void IAPGoogle::BuyDiamond() {}

@@ -1,7 +1,8 @@
 // The game's side of the store's in-app purchases: two non-consumable offers, either of which
 // sets the save record's purchase flag (which hides the VIP offer). The scene's buttons call the
 // set-up and the two buys; the store's purchasing library calls the listener operations back.
-// Every completed purchase is confirmed to the store at once; no receipt is validated.
+// A purchase is confirmed to the store once its grant is saved; one whose grant could not be
+// saved stays pending and comes back at the next start. No receipt is validated.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,13 +41,13 @@ class IAPGoogle : public engine::Component, public sdk::DetailedStoreListener {
     // warning and do nothing.
     void Buy();
     void BuyTermurah();
-    // Initialises the online services core for k_Environment; `onSuccess` runs when that ends,
-    // whatever its outcome; `onError` gets the message when it cannot even start.
+    // Initialises the online services core for k_Environment; `onSuccess` runs when that
+    // succeeded, `onError` gets the message when it failed or could not even start.
     void Initialize(std::function<void()> onSuccess, std::function<void(const std::string&)> onError);
     void OnSuccess();
     void OnError(const std::string& message);
-    // Sets the save record's purchase flag and saves.
-    void AddGold();
+    // Sets the save record's purchase flag and saves; false (logged) if it is not on disk.
+    bool AddGold();
     void BuyDiamond();
     void AddDiamond();
 

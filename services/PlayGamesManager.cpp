@@ -6,6 +6,7 @@
 #include "core/DATA.h"
 #include "core/SaveData.h"
 #include "frontend/CanvasManager.h"
+#include "frontend/PlayerNameManager.h"
 #include "platform/online/reasons.h"
 #include "platform/prefs/player_prefs.h"
 
@@ -135,8 +136,9 @@ void PlayGamesManager::ProcessAuthentication(SignInStatus status) {
         ReadCloudFlow();
         return;
     }
+    // The live record came from the file at boot and may hold changes since: reloading the file
+    // over it would undo them.
     engine::LogInfo("2 Plagameme : Failed auto Login Playgames, load local");
-    if (DATA* data = DATA::instance.get()) data->LoadData();
 }
 
 void PlayGamesManager::Login() { LoginFlow(); }
@@ -159,16 +161,15 @@ engine::Task<> PlayGamesManager::ReadCloudFlow() {
     engine::Ref<PlayGamesManager> self(this);
     auto opened = co_await games().OpenSavedGame(Save_Path);
     if (!self) co_return;
+    // A failed read keeps the live record as it is (it was loaded from the file at boot).
     if (!opened) {
         engine::LogInfo("Plagameme : load failed to open cloud save : load data");
-        if (DATA* data = DATA::instance.get()) data->LoadData();
         co_return;
     }
     auto bytes = co_await games().ReadSavedGame(opened.value());
     if (!self) co_return;
     if (!bytes) {
         engine::LogInfo("Plagameme : Failed to load data from cloud");
-        if (DATA* data = DATA::instance.get()) data->LoadData();
         co_return;
     }
     std::string text = ToAscii(bytes.value());
@@ -181,49 +182,71 @@ engine::Task<> PlayGamesManager::ReadCloudFlow() {
             if (!text.empty()) engine::LogWarning("PlayGamesManager: the cloud copy does not parse; the local record stays");
             co_return;
         }
-        OpenSavedGame();
+        // The record taken over is the player's now: on disk at once (a crash or relaunch must not
+        // bring back the old file, whose next save would send it to the cloud), and the save
+        // writes it back to the cloud.
+        data->Save();
+        for (PlayerNameManager* names : engine::FindObjectsOfType<PlayerNameManager>()) names->ShowProfile();
     } else if (text.empty() || !SaveData::FromJson(text)) {
         co_return;
     }
     if (CanvasManager* cm = CanvasManager::instance.get()) cm->InitUICurrency();
 }
 
-void PlayGamesManager::OpenSavedGame() { WriteFlow(); }
+void PlayGamesManager::OpenSavedGame() {
+    // Signed out there is no cloud to write to; the local file is the record.
+    if (!loginPlaygames) return;
+    // One write at a time: a request during a write is folded into one more write after it,
+    // which takes the record as it is then, so the latest state is always written last.
+    // A write that has not read the record yet will write this state anyway.
+    if (cloudWriting_ && !cloudRecordTaken_) return;
+    cloudWritePending_ = true;
+    if (!cloudWriting_) WriteFlow();
+}
 
 engine::Task<> PlayGamesManager::WriteFlow() {
     engine::Ref<PlayGamesManager> self(this);
+    cloudWriting_ = true;
+    while (self && cloudWritePending_) {
+        cloudWritePending_ = false;
+        cloudRecordTaken_ = false;
+        if (!co_await WriteOnce()) break;
+    }
+    // A failed write leaves the request pending: the next save tries again.
+    if (self) cloudWriting_ = false;
+}
+
+engine::Task<bool> PlayGamesManager::WriteOnce() {
+    engine::Ref<PlayGamesManager> self(this);
+    // A failure leaves "isSync" as it was: the local record stays the authority, so an older
+    // cloud copy can never replace what was played meanwhile.
     auto opened = co_await games().OpenSavedGame(Save_Path);
-    if (!self) co_return;
+    if (!self) co_return false;
     if (!opened) {
-        if (DATA* data = DATA::instance.get()) data->savedata.isSync = false;
+        cloudWritePending_ = true;
         engine::LogInfo("Plagameme : Failed Save Game Opened " + ToString(RequestStatusOf(opened.error())));
         engine::LogInfo("Plagameme : Failed Save Game Opened ");
-        co_return;
+        co_return false;
     }
     engine::LogInfo("Plagameme : Save Game Opened Successfully");
     DATA* data = DATA::instance.get();
     if (!data) {
         engine::LogWarning("PlayGamesManager: no save record to write to the cloud");
-        co_return;
+        co_return true;
     }
-    std::string text;
-    try {
-        text = ToAscii(data->JsonData());
-    } catch (const std::exception& e) {
-        data->savedata.isSync = false;
-        engine::LogWarning(std::string("PlayGamesManager: the save record cannot be written as JSON: ") + e.what());
-        co_return;
-    }
+    cloudRecordTaken_ = true;
+    std::string text = ToAscii(data->JsonData());
     auto committed = co_await games().CommitSavedGame(opened.value(), std::move(text), kPlayedMs, SaveDescription());
-    if (!self) co_return;
+    if (!self) co_return false;
     data = DATA::instance.get();
     if (!committed) {
-        if (data) data->savedata.isSync = false;
+        cloudWritePending_ = true;
         engine::LogInfo("Plagameme : Error Save Game " + ToString(RequestStatusOf(committed.error())));
-        co_return;
+        co_return false;
     }
     if (data) data->savedata.isSync = true;
     engine::LogInfo("Plagameme : Success Save Game");
+    co_return true;
 }
 
 // --- leaderboard ---

@@ -1,6 +1,6 @@
 // Game-services sign-in, the high-score leaderboard and the cloud copy of the save record, over
 // snowvault-server's game services (platform/online/game_services.h). With no server the sign-in
-// fails, the local file is reloaded and the game plays offline: nothing is submitted or written.
+// fails and the game plays offline on its live record: nothing is submitted or written.
 #pragma once
 #include <string>
 #include <vector>
@@ -48,8 +48,11 @@ public:
     // The callback of both sign-in kinds.
     void ProcessAuthentication(SignInStatus status);
 
-    // Writes the save record's JSON to the cloud copy (open, then commit).
+    // Writes the save record's JSON to the cloud copy (open, then commit) when signed in; one
+    // write runs at a time and a request meanwhile makes one more write of the latest record.
     void OpenSavedGame();
+    // A cloud write is running or waiting.
+    bool cloudWriteBusy() const { return cloudWriting_ || cloudWritePending_; }
 
     // Reports `score`, cut to a whole number, to `lb_code`.
     void SubmitScore(const std::string& lb_code, float score);
@@ -85,6 +88,8 @@ private:
     engine::Task<> SignInFlow(bool interactive);
     engine::Task<> ReadCloudFlow();
     engine::Task<> WriteFlow();
+    // One open and commit of the record as it is now; false when either failed.
+    engine::Task<bool> WriteOnce();
     engine::Task<> SubmitFlow(std::string lb_code, int64_t score);
     engine::Task<> UpdateHighscoreFlow(std::string lb_code, float score);
     engine::Task<> ViewFlow(std::string lb_code);
@@ -99,5 +104,8 @@ private:
                                   engine::Vector2 pos, engine::Vector2 size, std::function<void()> action);
 
     std::vector<int> submitted_;
+    bool cloudWriting_ = false;       // a WriteFlow is running
+    bool cloudWritePending_ = false;  // the record changed since the running write took it
+    bool cloudRecordTaken_ = false;   // the running write has read the record it sends
     engine::Ref<engine::GameObject> screen_;
 };

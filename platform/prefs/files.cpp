@@ -113,4 +113,26 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
     return std::nullopt;
 }
 
+int RemoveInterruptedWrites(const std::filesystem::path& folder) {
+    constexpr std::string_view kMarker = ".tmp-";
+    constexpr size_t kSuffix = 6;  // mkstemp's XXXXXX
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= kMarker.size() + kSuffix) continue;
+        if (name.compare(name.size() - kSuffix - kMarker.size(), kMarker.size(), kMarker) != 0)
+            continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            engine::LogInfo(engine::Format("Removed {0}, left by an interrupted write",
+                                           it->path().string()));
+        }
+    }
+    return removed;
+}
+
 }  // namespace prefs

@@ -22,4 +22,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // never overwritten; answers the new path, or nullopt (logged) if the rename failed.
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path);
 
+// Removes the temp files that interrupted WriteFileAtomic calls left in `folder` ("<name>.tmp-"
+// and six characters); answers how many were removed. Only call it before anything writes there.
+int RemoveInterruptedWrites(const std::filesystem::path& folder);
+
 }  // namespace prefs

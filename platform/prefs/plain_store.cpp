@@ -71,8 +71,15 @@ std::string PlainStore::GetString(const std::string& key, const std::string& def
     return v ? *v : defaultValue;
 }
 
+void PlainStore::Put(const std::string& key, Value value) {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second == value) return;  // nothing new to write
+    entries_[key] = std::move(value);
+    dirty_ = true;
+}
+
 void PlainStore::SetInt(const std::string& key, int value) {
-    entries_[key] = value;
+    Put(key, value);
 }
 
 void PlainStore::SetFloat(const std::string& key, float value) {
@@ -80,20 +87,21 @@ void PlainStore::SetFloat(const std::string& key, float value) {
         engine::LogError(engine::Format("Preference \"{0}\": refused a non-finite float", key));
         return;
     }
-    entries_[key] = value;
+    Put(key, value);
 }
 
 void PlainStore::SetString(const std::string& key, const std::string& value) {
-    entries_[key] = value;
+    Put(key, value);
 }
 
 bool PlainStore::HasKey(const std::string& key) const {
     return entries_.count(key) > 0;
 }
 void PlainStore::DeleteKey(const std::string& key) {
-    entries_.erase(key);
+    if (entries_.erase(key)) dirty_ = true;
 }
 void PlainStore::DeleteAll() {
+    if (!entries_.empty()) dirty_ = true;
     entries_.clear();
 }
 
@@ -108,7 +116,10 @@ bool PlainStore::Save() const {
             root["string"][key] = std::get<std::string>(value);
     }
     // Keys and texts may hold any bytes; invalid UTF-8 is replaced rather than failing the save.
-    return WriteFileAtomic(path_, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    if (!WriteFileAtomic(path_, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n"))
+        return false;
+    dirty_ = false;
+    return true;
 }
 
 }  // namespace prefs

@@ -8,7 +8,8 @@
 namespace prefs {
 
 // One typed value per key: setting a key with another type replaces the entry, and a getter of
-// the wrong type answers its default. Changes stay in memory until Save().
+// the wrong type answers its default. Changes stay in memory until Save(); dirty() tells whether
+// there are any (the engine service flushes dirty stores at the end of every frame).
 class PlainStore {
   public:
     static constexpr const char* kFileName = "prefs.json";
@@ -32,15 +33,19 @@ class PlainStore {
 
     // Writes every entry to the file atomically; false (logged) if it could not.
     bool Save() const;
+    // True while a change has not reached the file.
+    bool dirty() const { return dirty_; }
 
     const std::filesystem::path& path() const { return path_; }
 
   private:
     using Value = std::variant<int, float, std::string>;
     bool Parse(const std::string& text);
+    void Put(const std::string& key, Value value);
 
     std::filesystem::path path_;
     std::map<std::string, Value> entries_;
+    mutable bool dirty_ = false;
 };
 
 }  // namespace prefs

@@ -26,6 +26,15 @@ bool SodiumReady() {
     return ready;
 }
 
+// Sets m[key]; answers whether that changed anything.
+template <class T>
+bool Put(std::map<std::string, T>& m, const std::string& key, const T& value) {
+    auto it = m.find(key);
+    if (it != m.end() && it->second == value) return false;
+    m[key] = value;
+    return true;
+}
+
 template <class T>
 T Lookup(const std::map<std::string, T>& m, const std::string& key, const T& fallback) {
     auto it = m.find(key);
@@ -130,10 +139,10 @@ bool SecureStore::GetBool(const std::string& key, bool d) const {
 }
 
 void SecureStore::SetString(const std::string& key, const std::string& value) {
-    strings_[key] = value;
+    if (Put(strings_, key, value)) dirty_ = true;
 }
 void SecureStore::SetInt(const std::string& key, int value) {
-    ints_[key] = value;
+    if (Put(ints_, key, value)) dirty_ = true;
 }
 void SecureStore::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
@@ -141,10 +150,14 @@ void SecureStore::SetFloat(const std::string& key, float value) {
             engine::Format("Secure preference \"{0}\": refused a non-finite float", key));
         return;
     }
-    floats_[key] = value;
+    if (Put(floats_, key, value)) dirty_ = true;
 }
 void SecureStore::SetBool(const std::string& key, bool value) {
-    bools_[key] = value;
+    if (Put(bools_, key, value)) dirty_ = true;
+}
+
+bool SecureStore::HasAny() const {
+    return !strings_.empty() || !ints_.empty() || !floats_.empty() || !bools_.empty();
 }
 
 bool SecureStore::HasKey(const std::string& key) const {
@@ -152,13 +165,12 @@ bool SecureStore::HasKey(const std::string& key) const {
 }
 
 void SecureStore::DeleteKey(const std::string& key) {
-    strings_.erase(key);
-    ints_.erase(key);
-    floats_.erase(key);
-    bools_.erase(key);
+    if (strings_.erase(key) + ints_.erase(key) + floats_.erase(key) + bools_.erase(key) > 0)
+        dirty_ = true;
 }
 
 void SecureStore::DeleteAll() {
+    if (HasAny()) dirty_ = true;
     strings_.clear();
     ints_.clear();
     floats_.clear();
@@ -187,7 +199,9 @@ bool SecureStore::Save() {
                           reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
                           key_.data());
     sodium_memzero(plain.data(), plain.size());
-    return WriteFileAtomic(path_, sealed);
+    if (!WriteFileAtomic(path_, sealed)) return false;
+    dirty_ = false;
+    return true;
 }
 
 }  // namespace prefs

@@ -10,7 +10,8 @@ namespace prefs {
 // Each type has its own entries: SetInt("k") and SetBool("k") are two entries, and a getter only
 // sees its own type. The file is the JSON of all entries sealed with libsodium's secretbox
 // (XSalsa20-Poly1305, fresh random nonce per save) under a 32-byte key kept in "secure-prefs.key"
-// (mode 0600, made on first use). The key is never logged. Changes stay in memory until Save().
+// (mode 0600, made on first use). The key is never logged. Changes stay in memory until Save();
+// dirty() tells whether there are any.
 class SecureStore {
   public:
     static constexpr const char* kFileName = "secure-prefs.bin";
@@ -42,12 +43,15 @@ class SecureStore {
 
     // Seals every entry and writes the file atomically; false (logged) if it could not.
     bool Save();
+    // True while a change has not reached the file.
+    bool dirty() const { return dirty_; }
 
     const std::filesystem::path& path() const { return path_; }
 
   private:
     void LoadKey();
     bool Open(const std::string& sealed);
+    bool HasAny() const;
 
     std::filesystem::path folder_;
     std::filesystem::path path_;
@@ -58,6 +62,7 @@ class SecureStore {
     std::map<std::string, int> ints_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
+    bool dirty_ = false;
 };
 
 }  // namespace prefs

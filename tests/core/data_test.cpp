@@ -177,4 +177,127 @@ TEST_F(DataTest, BalancesHaveNoFloorAndJsonMatchesTheFile) {
     EXPECT_TRUE(d.GetLastDate().has_value());
 }
 
+// ------------------------------------------------------------------ the record survives damage
+
+enum class Damage { KeyDeleted, SecureFileDeleted, SecureFileBitFlipped, CopiedToAFreshFolder };
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+};
+
+struct RecordSurvives : DataTest, ::testing::WithParamInterface<DamageCase> {};
+
+// A lost or damaged enciphered store looks like a first launch to it; the record stays.
+TEST_P(RecordSurvives, ALostOrDamagedSecureStore) {
+    const DamageCase& c = GetParam();
+    {
+        Boot b(dir);
+        b.data->SetName("Keeper");
+        b.data->TambahFish(999);
+        ASSERT_TRUE(b.data->Save());
+    }
+    const std::string saved = ReadAll(dir / "fdl");
+    std::filesystem::path bootDir = dir;
+    switch (c.damage) {
+    case Damage::KeyDeleted: std::filesystem::remove(dir / "secure-prefs.key"); break;
+    case Damage::SecureFileDeleted: std::filesystem::remove(dir / "secure-prefs.bin"); break;
+    case Damage::SecureFileBitFlipped: {
+        std::string sealed = ReadAll(dir / "secure-prefs.bin");
+        sealed[sealed.size() / 2] ^= 0x04;
+        std::ofstream(dir / "secure-prefs.bin", std::ios::binary | std::ios::trunc) << sealed;
+        break;
+    }
+    case Damage::CopiedToAFreshFolder:
+        bootDir = dir / "fresh";
+        std::filesystem::create_directories(bootDir);
+        std::filesystem::copy_file(dir / "fdl", bootDir / "fdl");
+        break;
+    }
+    {
+        Boot b(bootDir, [] { PlayerPrefs::SetInt("bestScore", 3); });
+        EXPECT_EQ(b.data->GetFish(), 999);
+        EXPECT_EQ(b.data->GetPlayerName(), "Keeper");
+        EXPECT_TRUE(b.Logged("Legacy import skipped: the save record already exists"));
+        EXPECT_EQ(ReadAll(bootDir / "fdl"), saved);  // untouched by the boot
+        EXPECT_TRUE(SecurePrefs::GetBool("IsConverted"));
+        if (c.damage == Damage::KeyDeleted || c.damage == Damage::SecureFileBitFlipped) {
+            EXPECT_TRUE(std::filesystem::exists(dir / "secure-prefs.bin.bad"));
+        }
+    }
+    // And the rebuilt store boots normally afterwards.
+    Boot again(bootDir);
+    EXPECT_EQ(again.data->GetFish(), 999);
+    EXPECT_FALSE(again.Logged("Legacy import skipped: the save record already exists"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordSurvives,
+                         ::testing::Values(DamageCase{"key_deleted", Damage::KeyDeleted},
+                                           DamageCase{"secure_file_deleted", Damage::SecureFileDeleted},
+                                           DamageCase{"secure_file_bit_flipped", Damage::SecureFileBitFlipped},
+                                           DamageCase{"copied_to_a_fresh_folder", Damage::CopiedToAFreshFolder}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataTest, ADamagedRecordIsKeptAsideBeforeTheFirstLaunchImportAndStaysOutOfSync) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        bool keptFile;  // fdl.bad is a file holding the old bytes (else the folder that stood there)
+    };
+    const std::vector<Case> cases = {
+        {"damaged text", [&] { std::ofstream(dir / "fdl") << "{\"fish\": 999, oops"; }, true},
+        {"empty file", [&] { std::ofstream(dir / "fdl").flush(); }, true},
+        {"unreadable (a folder in its place)", [&] { std::filesystem::create_directories(dir / "fdl" / "x"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        c.damage();
+        const std::string before = c.keptFile ? ReadAll(dir / "fdl") : "";
+        // A first launch: no enciphered store, legacy values waiting to be imported.
+        {
+            Boot b(dir, [] { SecurePrefs::SetInt("availableGem", 40); });
+            EXPECT_TRUE(b.Logged("Load failed!"));
+            EXPECT_FALSE(b.data->savedata.isSync);
+            ASSERT_TRUE(std::filesystem::exists(dir / "fdl.bad"));
+            if (c.keptFile) {
+                EXPECT_EQ(ReadAll(dir / "fdl.bad"), before);
+            } else {
+                EXPECT_TRUE(std::filesystem::is_directory(dir / "fdl.bad"));
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir / "fdl.bad.1"));
+            // The stand-in record is on disk at once, out of sync, so the cloud copy may replace it.
+            auto onDisk = SaveData::FromJson(ReadAll(dir / "fdl"));
+            ASSERT_TRUE(onDisk);
+            EXPECT_FALSE(onDisk->isSync);
+            // A reload (as after a failed sign-in) does not take it for a first launch either.
+            std::filesystem::remove(dir / "fdl");
+            b.data->LoadData();
+            EXPECT_FALSE(b.data->savedata.isSync);
+            ASSERT_TRUE(b.data->Save());
+        }
+        Boot again(dir);
+        EXPECT_FALSE(again.data->savedata.isSync);
+        EXPECT_FALSE(std::filesystem::exists(dir / "fdl.bad.1"));
+    }
+}
+
+TEST_F(DataTest, ANameWithInvalidUtf8IsRepairedAndNeverCostsTheSave) {
+    Boot b(dir);
+    b.data->SetName("Pen\xff\xc3gu");
+    EXPECT_EQ(b.data->GetPlayerName(), "Pen\xEF\xBF\xBD\xEF\xBF\xBDgu");
+    ASSERT_TRUE(b.data->Save());
+    auto onDisk = SaveData::FromJson(ReadAll(dir / "fdl"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->namePlayer, b.data->GetPlayerName());
+    // Whatever reaches the record another way, the serializer replaces instead of throwing.
+    b.data->savedata.namePlayer = "raw\x80";
+    b.data->savedata.mySkins = {{"skin\xfe"}};
+    ASSERT_TRUE(b.data->Save());
+    onDisk = SaveData::FromJson(ReadAll(dir / "fdl"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->namePlayer, "raw\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/net/memory_transport.h"
 #include "platform/net/network_manager.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/prefs/plain_store.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
@@ -222,9 +223,14 @@ TEST_P(BestScores, KeepTheBestAndShowBothOnThePanel) {
     int fish = Fish(), gems = Gems();
     Run(c.run);
     gc->GameOver();
+    Settle(1);
     if (*c.bestKey) {
         EXPECT_EQ(prefs::PlayerPrefs::GetInt(c.lastKey), c.expectLast);
         EXPECT_EQ(prefs::PlayerPrefs::GetInt(c.bestKey), c.expectBest);
+        // On disk by the end of the frame: a relaunch shows the same best.
+        prefs::PlainStore onDisk(eng.dataDir());
+        EXPECT_EQ(onDisk.GetInt(c.lastKey), c.expectLast);
+        EXPECT_EQ(onDisk.GetInt(c.bestKey), c.expectBest);
     }
     // The other scene's keys stay untouched.
     for (const char* k : {"lastScore", "bestScore", "lastScore2", "bestScore2"})

@@ -2,6 +2,8 @@
 // gives the wheel, paid and free spins, and the rewards (a new skin or fish for a duplicate).
 #include <set>
 
+#include "platform/prefs/plain_store.h"
+#include "platform/prefs/player_prefs_x.h"
 #include "tests/frontend/wheel_lab.h"
 
 namespace wheel_test {
@@ -208,6 +210,14 @@ TEST_F(WheelLab, TheLandedPieceIsTheReward) {
         data->savedata.gem = 40;
         data->savedata.fish = 0;
         wof->SpinWheel();
+        // Charge and prize are on disk at the press, before the wheel turns: leaving now keeps both.
+        auto atPress = SaveData::FromJson(SaveFile());
+        ASSERT_TRUE(atPress);
+        EXPECT_EQ(atPress->gem, 20);
+        std::vector<bool> storedAtPress = prefs::PlayerPrefsX::GetBoolArray(prefs::PlainStore(eng.dataDir()), "charStatus");
+        int gainedSkins = 0;
+        for (size_t i = 0; i < storedAtPress.size() && i < ownedBefore.size(); ++i) gainedSkins += storedAtPress[i] && !ownedBefore[i];
+        EXPECT_EQ(gainedSkins + (atPress->fish > 0 ? 1 : 0), 1);
         WheelPiece landed;
         auto inner = wheel->onSpinEndEvent;
         ASSERT_TRUE(inner);
@@ -227,6 +237,7 @@ TEST_F(WheelLab, TheLandedPieceIsTheReward) {
             EXPECT_EQ(wof->txtName->text(), landed.Label);
         }
         EXPECT_EQ(data->GetGem(), 20);
+        EXPECT_EQ(data->GetFish(), atPress->fish);  // given once, at the pick
         EXPECT_EQ(Played("clip12"), 1);
         wof->CloseRewardPanel();
         eng.Service<audio::Mixer>().ClearHistory();

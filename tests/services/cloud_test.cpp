@@ -203,47 +203,107 @@ TEST_F(CloudTest, TheCloudCopyReplacesTheLocalRecordOnlyWhenItIsNotInSync) {
         EXPECT_EQ(game->Count(kOpened), c.writesBack ? 1 : 0);
         if (c.writesBack) {
             EXPECT_TRUE(game->data->savedata.isSync);
-            // The replaced record is in the cloud; the file waits for the next save.
+            // The replaced record is in the cloud and on disk at once: a relaunch keeps it.
             EXPECT_EQ(SaveData::FromJson(Cloud().body["data"].get<std::string>())->fish, c.fish);
-            EXPECT_EQ(SaveData::FromJson(ReadAll(dir / "fdl"))->fish, 5);
+            auto file = SaveData::FromJson(ReadAll(dir / "fdl"));
+            ASSERT_TRUE(file);
+            EXPECT_EQ(file->fish, c.fish);
+            EXPECT_EQ(file->namePlayer, c.name);
         } else {
+            EXPECT_EQ(SaveData::FromJson(ReadAll(dir / "fdl"))->fish, 5);
             EXPECT_EQ(Cloud().body["data"], c.cloud);
         }
     }
 }
 
-TEST_F(CloudTest, AFailedCloudWriteLetsTheCloudCopyWinAfterARestart) {
+TEST_F(CloudTest, AFailedCloudWriteLeavesTheLocalRecordTheAuthorityAcrossARestart) {
     WriteLocal("Local", 5, true);
     Boot();
     ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
 
+    // A failed open and a failed commit: the local record stays in charge ("isSync" unchanged).
     http->Call("POST", "/admin/faults", "", json{{"operation", "openSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
     Do([&] { game->pg->OpenSavedGame(); });
     ASSERT_TRUE(game->WaitFor("Plagameme : Failed Save Game Opened InternalError")) << game->Dump();
     EXPECT_TRUE(game->Logged("Plagameme : Failed Save Game Opened "));
-    EXPECT_FALSE(game->data->savedata.isSync);
-
-    // A failed commit, then a save during play: the file keeps isSync false.
-    game->data->savedata.isSync = true;
-    http->Call("POST", "/admin/faults", "", json{{"operation", "commitSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
-    Do([&] { game->pg->OpenSavedGame(); });
-    ASSERT_TRUE(game->WaitFor("Plagameme : Error Save Game InternalError")) << game->Dump();
-    EXPECT_FALSE(game->data->savedata.isSync);
+    EXPECT_TRUE(game->data->savedata.isSync);
     http->Call("POST", "/admin/faults", "", json{{"operation", "commitSavedGame"}, {"count", 1}, {"reason", online::kGamesInternal}});
     Do([&] {
         game->data->TambahFish(1);
         game->data->Save();
     });
-    ASSERT_TRUE(game->WaitFor("Plagameme : Error Save Game InternalError", 2)) << game->Dump();
-    EXPECT_FALSE(SaveData::FromJson(ReadAll(dir / "fdl"))->isSync);
+    ASSERT_TRUE(game->WaitFor("Plagameme : Error Save Game InternalError")) << game->Dump();
+    EXPECT_TRUE(game->data->savedata.isSync);
+    EXPECT_TRUE(SaveData::FromJson(ReadAll(dir / "fdl"))->isSync);
 
-    // Another device wrote the cloud meanwhile; the next launch takes its copy.
-    PutCloud(R"({"namePlayer":"Elsewhere","fish":777})");
+    // An older copy in the cloud (from before the offline progress): the next launch keeps the
+    // local record and its next save brings the cloud up to date.
+    PutCloud(R"({"namePlayer":"Older","fish":2})");
     game.reset();
     Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    game->Frames(20);
+    EXPECT_EQ(game->data->savedata.fish, 6);
+    EXPECT_EQ(game->data->savedata.namePlayer, "Local");
+    Do([&] { game->data->Save(); });
     ASSERT_TRUE(game->WaitFor(kCommitted)) << game->Dump();
-    EXPECT_EQ(game->data->savedata.fish, 777);
-    EXPECT_EQ(game->data->savedata.namePlayer, "Elsewhere");
+    EXPECT_EQ(SaveData::FromJson(Cloud().body["data"].get<std::string>())->fish, 6);
+}
+
+TEST_F(CloudTest, SignedOutNothingIsWrittenAndAFailedSignInTapKeepsTheLiveRecord) {
+    WriteLocal("Local", 5, true);
+    http->Call("POST", "/admin/faults", "", json{{"operation", "signIn"}, {"count", 10}, {"reason", online::kGamesInternal}});
+    Boot();
+    const std::string local = "2 Plagameme : Failed auto Login Playgames, load local";
+    ASSERT_TRUE(game->WaitFor(local)) << game->Dump();
+    EXPECT_FALSE(game->pg->loginPlaygames);
+    // Progress made offline, then a "Sign in" tap that fails again.
+    Do([&] {
+        game->data->TambahFish(10);
+        game->data->SetName("Renamed");
+        game->pg->ManualSignin();
+    });
+    ASSERT_TRUE(game->WaitFor(local, 2)) << game->Dump();
+    EXPECT_EQ(game->data->savedata.fish, 15);
+    EXPECT_EQ(game->data->savedata.namePlayer, "Renamed");
+    EXPECT_EQ(game->Count("Load success from " + dir.string() + "/fdl"), 1);
+    // A purchase's direct cloud write while signed out writes nothing.
+    Do([&] { game->pg->OpenSavedGame(); });
+    game->Frames(20);
+    EXPECT_EQ(game->Count(kOpened), 0);
+    EXPECT_FALSE(game->pg->cloudWriteBusy());
+    EXPECT_EQ(Cloud().reason(), online::kGamesNotFound);
+}
+
+TEST_F(CloudTest, OneCloudWriteRunsAtATimeAndTheLatestRecordIsWrittenLast) {
+    WriteLocal("Local", 5, true);
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    // Three saves in one frame (a purchase saves, writes and saves again): one open and commit
+    // for the first, one more for what came after it took the record.
+    Do([&] {
+        for (int i = 0; i < 3; ++i) {
+            game->data->TambahFish(1);
+            game->data->Save();
+            game->pg->OpenSavedGame();
+        }
+    });
+    ASSERT_TRUE(game->StepUntil([&] { return !game->pg->cloudWriteBusy(); })) << game->Dump();
+    EXPECT_LE(game->Count(kOpened), 2);
+    EXPECT_GE(game->Count(kCommitted), 1);
+    EXPECT_EQ(SaveData::FromJson(Cloud().body["data"].get<std::string>())->fish, 8);
+    // A save while a write waits for the server is folded into one more write of the latest.
+    Do([&] {
+        game->data->TambahFish(1);
+        game->data->Save();
+    });
+    game->Frames(1);
+    Do([&] {
+        game->data->TambahFish(1);
+        game->data->Save();
+    });
+    ASSERT_TRUE(game->StepUntil([&] { return !game->pg->cloudWriteBusy(); })) << game->Dump();
+    EXPECT_EQ(SaveData::FromJson(Cloud().body["data"].get<std::string>())->fish, 10);
 }
 
 TEST_F(CloudTest, WithNoServerTheGameRetriesOnceThenPlaysOffline) {
@@ -256,8 +316,8 @@ TEST_F(CloudTest, WithNoServerTheGameRetriesOnceThenPlaysOffline) {
     EXPECT_LT(game->IndexOf(retry), game->IndexOf(local));
     EXPECT_FALSE(game->pg->loginPlaygames);
     EXPECT_TRUE(game->pg->manualSignIn);
-    // The boot load and the reload after the failure.
-    EXPECT_EQ(game->Count("Load success from " + dir.string() + "/fdl"), 2);
+    // The boot load only: the failure keeps the live record instead of reading the file again.
+    EXPECT_EQ(game->Count("Load success from " + dir.string() + "/fdl"), 1);
 
     // A later sign-in from the menu does not retry again.
     Do([&] { game->pg->ManualSignin(); });

@@ -181,6 +181,29 @@ TEST_F(StoreTest, ACompletedPurchaseOfAnotherProductIsConfirmedButSetsNoFlag) {
     EXPECT_TRUE(b.data->savedata.purchase);
 }
 
+TEST_F(StoreTest, APurchaseWhoseGrantCannotBeSavedStaysPendingAndIsGrantedAtTheNextStart) {
+    {
+        StoreBoot b(dir, [](StoreBoot& s) { s.store.settings().answer = sdk::PurchaseAnswer::Confirm; });
+        b.Initialize();
+        // The save file cannot be written (its folder is gone): the store must not confirm.
+        b.data->path = "/missing-folder/fdl";
+        b.iap->Buy();
+        b.Frames();
+        EXPECT_TRUE(b.Logged("Purchase of 0_vip kept pending: its grant could not be saved"));
+        EXPECT_FALSE(b.Logged("Purchase Complete - Product: 0_vip"));
+        ASSERT_EQ(b.store.purchases().size(), 1u);
+        EXPECT_TRUE(b.store.purchases()[0].pending);
+    }
+    StoreBoot b(dir);
+    b.Initialize();
+    EXPECT_TRUE(b.data->savedata.purchase);
+    EXPECT_TRUE(b.SavedPurchaseFlag());
+    EXPECT_EQ(b.Count("Purchase Complete - Product: 0_vip"), 1);
+    ASSERT_EQ(b.store.purchases().size(), 1u);
+    EXPECT_FALSE(b.store.purchases()[0].pending);
+    EXPECT_TRUE(b.store.Owns("0_vip"));
+}
+
 // ------------------------------------------------------------ set-up failures and the services core
 
 TEST_F(StoreTest, AFailedInitialisationLeavesPurchasingUninitialisedAndLogsTheReason) {
@@ -211,7 +234,7 @@ struct CoreCase {
 
 struct ServicesCoreStart : StoreTest, ::testing::WithParamInterface<CoreCase> {};
 
-TEST_P(ServicesCoreStart, SuccessRunsWhenTheTaskEndsWhateverItsOutcomeAndErrorOnlyWhenItCannotStart) {
+TEST_P(ServicesCoreStart, SuccessRunsOnlyWhenTheTaskSucceededAndErrorWhenItFailsOrCannotStart) {
     const CoreCase& c = GetParam();
     StoreBoot b(dir);
     auto& core = b.eng.Service<sdk::ServicesCore>();
@@ -231,7 +254,7 @@ TEST_P(ServicesCoreStart, SuccessRunsWhenTheTaskEndsWhateverItsOutcomeAndErrorOn
 
 INSTANTIATE_TEST_SUITE_P(Store, ServicesCoreStart,
                          ::testing::Values(CoreCase{"succeeds", false, false, 1, {}},
-                                           CoreCase{"task_fails", false, true, 1, {}},
+                                           CoreCase{"task_fails", false, true, 0, {"The services core initialisation failed"}},
                                            CoreCase{"cannot_start", true, false, 0, {"The services core cannot start"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

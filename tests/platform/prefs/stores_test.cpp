@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include "platform/prefs/prefs.h"
@@ -89,19 +90,66 @@ TEST_F(StoresTest, FacadeDefaultsAndDeletes) {
     EXPECT_TRUE(SecurePrefs::HasKey("a"));
 }
 
-TEST_F(StoresTest, UnsavedValuesStayAcrossSceneLoads) {
+TEST_F(StoresTest, WrittenValuesStayAcrossSceneLoadsAndReachTheDiskAtTheFrameEnd) {
     engine::Engine e(At(root / "a"));
     engine::Engine::Scope scope(e);
     e.RegisterScene("Menu", [] {});
     e.RegisterScene("Endless", [] {});
     e.LoadSceneNow("Menu");
+    e.Step(0.02);
+    // Nothing written: nothing to store.
+    EXPECT_FALSE(fs::exists(root / "a" / "prefs.json"));
+    EXPECT_FALSE(fs::exists(root / "a" / "secure-prefs.bin"));
     PlayerPrefs::SetInt("bestScore", 77);
     SecurePrefs::SetBool("second_life", true);
+    PlayerPrefsX::SetBoolArray("charStatus", {true, true});
     e.LoadSceneNow("Endless");
-    e.Step(0.02);
     EXPECT_EQ(PlayerPrefs::GetInt("bestScore"), 77);
     EXPECT_TRUE(SecurePrefs::GetBool("second_life"));
-    EXPECT_FALSE(fs::exists(root / "a" / "prefs.json"));
+    EXPECT_FALSE(fs::exists(root / "a" / "prefs.json"));  // not before the frame ends
+    e.Step(0.02);
+    // What a crash right after this frame would leave.
+    prefs::PlainStore plain(root / "a");
+    EXPECT_EQ(plain.GetInt("bestScore"), 77);
+    EXPECT_EQ(PlayerPrefsX::GetBoolArray(plain, "charStatus"), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(prefs::SecureStore(root / "a").GetBool("second_life"));
+    EXPECT_FALSE(prefs::Stores::OfCurrentEngine()->plain().dirty());
+    EXPECT_FALSE(prefs::Stores::OfCurrentEngine()->secure().dirty());
+}
+
+TEST_F(StoresTest, OnlyChangesAreWrittenAndTheLastOnesWhenTheEngineEnds) {
+    const fs::path file = root / "a" / "prefs.json";
+    {
+        engine::Engine e(At(root / "a"));
+        engine::Engine::Scope scope(e);
+        PlayerPrefs::SetInt("MuteAudio", 1);
+        e.Step(0.02);
+        ASSERT_TRUE(fs::exists(file));
+        // Writing the value it already has changes nothing, so nothing is written.
+        fs::remove(file);
+        PlayerPrefs::SetInt("MuteAudio", 1);
+        e.Step(0.02);
+        EXPECT_FALSE(fs::exists(file));
+        // Written after the last frame (a quit): kept all the same.
+        PlayerPrefs::SetInt("MuteAudio", 0);
+        SecurePrefs::SetFloat("mpTimeLeft", 42.0f);
+    }
+    EXPECT_EQ(prefs::PlainStore(root / "a").GetInt("MuteAudio", 5), 0);
+    EXPECT_EQ(prefs::SecureStore(root / "a").GetFloat("mpTimeLeft"), 42.0f);
+}
+
+TEST_F(StoresTest, TempFilesOfInterruptedWritesAreRemovedAtOpen) {
+    fs::create_directories(root / "a");
+    for (const char* name : {"fdl.tmp-a1B2c3", "prefs.json.tmp-XYZ789", "notes.tmp-1", "fdl"})
+        std::ofstream(root / "a" / name) << "x";
+    fs::create_directories(root / "a" / "shots.tmp-abcdef");  // not a file: left alone
+    engine::Engine e(At(root / "a"));
+    engine::Engine::Scope scope(e);
+    PlayerPrefs::GetInt("x");  // opens the stores
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root / "a")) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fdl", "notes.tmp-1", "secure-prefs.key", "shots.tmp-abcdef"}));
 }
 
 TEST_F(StoresTest, TwoEnginesKeepSeparateStores) {
