@@ -282,6 +282,10 @@ void PenguinStatusManager::OnLobbyTutup() {
         if (IsServer()) roster->penguinDataNetworkList.Clear();
         roster->penguinSpawners.clear();
     }
+    // The host deletes the lobby; a guest's record of it ends here.
+    if (!IsServer())
+        if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get())
+            lobby->EndLobby("the host closed the lobby", false);
     if (LobbyUI* screen = LobbyUI::Instance.get()) screen->ShowUI(false);
     engine::LogInfo(std::string("onLobbyActiveted after | ") + Flag(roster && roster->onLobbyActiveted));
     LeaveToMenu();
@@ -305,7 +309,11 @@ void PenguinStatusManager::OnDiKickSamaHost() {
     }
     engine::LogInfo("DiKickSamaHostClientRpc called | clinet tutup lobby | !ishost");
     DropSession(roster);
-    if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get()) lobby->UnsubcribeOnLobbyChanged();
+    if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get()) {
+        lobby->UnsubcribeOnLobbyChanged();
+        // The host removed this player from the lobby: nothing of it may run on here.
+        lobby->EndLobby("kicked by the host", false);
+    }
     if (LobbyUI* screen = LobbyUI::Instance.get()) screen->ShowUI(false);
     LeaveToMenu();
 }

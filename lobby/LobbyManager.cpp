@@ -59,6 +59,18 @@ void LobbyManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void LobbyManager::Update() {
+    // A lobby made anew (its old one vanished) has another code: the room shows the current one.
+    // Only once a code is on screen, so the room check still draws the first.
+    if (qrText.empty()) return;
+    PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
+    if (!lobby || !lobby->joinLobby) return;
+    const std::string& code = lobby->joinLobby->lobbyCode;
+    if (code.empty() || code == qrText) return;
+    if (txtCodeRoom) txtCodeRoom->setText(code);
+    EncodeTextToQr(code);
+}
+
 void LobbyManager::UIRoom(bool showIT) {
     if (groupCodeAndShareButton) groupCodeAndShareButton->SetActive(showIT);
     if (roomFullHeading) roomFullHeading->SetActive(!showIT);
@@ -92,8 +104,12 @@ engine::Task<> LobbyManager::BackToLobbyFlow() {
     if (net::NetworkManager* nm = net::NetworkManager::Singleton()) nm->Shutdown();
     PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
     if (lobby && lobby->joinLobby) {
+        std::string lobbyId = lobby->joinLobby->id;
+        // The player is out of the room whatever the service answers: nothing of it runs on
+        // (heartbeat, relay timer, subscription, repairs).
+        lobby->EndLobby("left the room", false);
         online::OnlineServices& online = engine::Engine::Current().Service<online::OnlineServices>();
-        auto removed = co_await online.RemovePlayer(lobby->joinLobby->id, online.PlayerId());
+        auto removed = co_await online.RemovePlayer(lobbyId, online.PlayerId());
         if (!removed) engine::LogWarning("Error leaving lobby: " + removed.error().message);
     }
     // The flow goes on when this screen is gone: the return to the menu does not need it.
@@ -147,7 +163,17 @@ engine::Routine LobbyManager::ShareTextInAnroid() {
     request.chooserTitle = "Share your room code!";
     engine::Engine::Current().Service<sdk::ShareSheet>().Share(request);
     co_await engine::NextFrame();
-    co_await engine::WaitUntil([this] { return isFocus; });
+    // The sheet takes the focus first; one that never does (no sheet) ends the share at once,
+    // and one that keeps it too long ends it anyway, so repairs are not held back for ever.
+    const double opened = engine::Time::unscaledTime();
+    co_await engine::WaitUntil(
+        [this, opened] { return !isFocus || engine::Time::unscaledTime() - opened >= kShareFocusLossWait; });
+    if (!isFocus) {
+        const double left = engine::Time::unscaledTime();
+        co_await engine::WaitUntil(
+            [this, left] { return isFocus || engine::Time::unscaledTime() - left >= kShareFocusReturnWait; });
+        if (!isFocus) engine::LogWarning("The share sheet kept the focus too long - sharing ended");
+    }
     isProcessing = false;
     if (shareButton) shareButton->setInteractable(true);
     isIntentionallySharing = false;

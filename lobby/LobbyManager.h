@@ -39,8 +39,14 @@ public:
     bool isProcessing = false;           // a share is under way; a second one is not started
     bool isIntentionallySharing = false;  // from the start of a share until focus returns
 
+    // Seconds (unscaled) the share routine waits for the share sheet to take the focus, and at
+    // most for it to give the focus back.
+    static constexpr double kShareFocusLossWait = 1.0;
+    static constexpr double kShareFocusReturnWait = 300.0;
+
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     // Focus follows the application's pause state (the share sheet covers the game).
     void OnApplicationPause(bool paused) override { isFocus = !paused; }

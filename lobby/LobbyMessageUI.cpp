@@ -96,6 +96,8 @@ void ConnectingUI::Start() {
         roster_ = roster;
         tryingId_ = roster->OnTryingToJoinGame.Add([self] { if (self) self->Show(); });
         failedId_ = roster->OnFailedToJoinGame.Add([self] { if (self) self->Hide(); });
+        // A completed connection shows the room: the overlay must not cover it.
+        successId_ = roster->OnLobbySuccessCreated.Add([self] { if (self) self->Hide(); });
     }
     Hide();
 }
@@ -104,6 +106,7 @@ void ConnectingUI::OnDestroy() {
     if (PenguinMultiplayerManager* roster = roster_.get()) {
         roster->OnTryingToJoinGame.Remove(tryingId_);
         roster->OnFailedToJoinGame.Remove(failedId_);
+        roster->OnLobbySuccessCreated.Remove(successId_);
     }
     roster_.reset();
 }
@@ -140,7 +143,10 @@ void ConnectionMessageUI::Hide() { SetShown(gameObject(), false, true); }
 
 // ---------------------------------------------------------------- HostDisconnectUI
 
+engine::Instance<HostDisconnectUI> HostDisconnectUI::Instance;
+
 void HostDisconnectUI::Awake() {
+    Instance = this;
     if (playAgainBtn) playAgainBtn->onClick.AddListener([] {
         if (PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get()) roster->UnsubscribeCallback();
         if (net::NetworkManager* nm = net::NetworkManager::Singleton()) nm->Shutdown();
@@ -164,6 +170,7 @@ void HostDisconnectUI::OnDestroy() {
     if (attached_)
         if (net::NetworkManager* nm = net::NetworkManager::Singleton()) nm->OnClientDisconnectCallback.Remove(disconnectId_);
     attached_ = false;
+    if (Instance == this) Instance = nullptr;
 }
 
 void HostDisconnectUI::Singleton_OnClientDisconnectCallback(uint64_t clientId) {
@@ -173,6 +180,10 @@ void HostDisconnectUI::Singleton_OnClientDisconnectCallback(uint64_t clientId) {
     // disconnection the manager has stopped listening, so only the id tells.
     if (!nm || clientId != nm->LocalClientId()) return;
     engine::LogError("show");
+    ShowHostGone();
+}
+
+void HostDisconnectUI::ShowHostGone() {
     Show();
     if (messageTxt) messageTxt->setText("Host has disconnected!");
 }

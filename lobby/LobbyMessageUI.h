@@ -35,7 +35,8 @@ private:
     bool joinFailedAttached_ = false;
 };
 
-// Covers the screen while a client connects.
+// Covers the screen while a client connects; hidden again when the connection fails or the
+// room is shown.
 class ConnectingUI : public engine::Component {
 public:
     void Start() override;
@@ -45,7 +46,7 @@ public:
 
 private:
     engine::Ref<PenguinMultiplayerManager> roster_;
-    int tryingId_ = 0, failedId_ = 0;
+    int tryingId_ = 0, failedId_ = 0, successId_ = 0;
 };
 
 // Why a connection failed: the network layer's reason, or "Failed to connect".
@@ -68,6 +69,8 @@ private:
 // Tells a guest that the host has gone and takes it back to the menu.
 class HostDisconnectUI : public engine::Component {
 public:
+    static engine::Instance<HostDisconnectUI> Instance;
+
     engine::Ref<ui::Text> messageTxt;
     engine::Ref<ui::Button> playAgainBtn;
 
@@ -76,6 +79,8 @@ public:
     void OnDestroy() override;
     void Show();
     void Hide();
+    // Shows "Host has disconnected!" (also when the lobby layer learns of it first).
+    void ShowHostGone();
 
 private:
     void Singleton_OnClientDisconnectCallback(uint64_t clientId);

@@ -135,7 +135,12 @@ void LobbyUI::Start() {
 
     PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get();
     PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
-    if (roster && roster->onLobbyActiveted) {
+    if (roster && roster->onLobbyActiveted && !(lobby && lobby->joinLobby)) {
+        // The lobby ended while the player was away: nothing to show or repair.
+        engine::LogInfo("[LobbyUI] Lobby was active but it has ended - back to the solo look");
+        roster->onLobbyActiveted = false;
+        SingleOrMultiPenguin(false);
+    } else if (roster && roster->onLobbyActiveted) {
         bool broken = false;
         std::string cause = BrokenLink(broken);
         if (broken) {
@@ -150,11 +155,8 @@ void LobbyUI::Start() {
         if (GameMode* mode = GameMode::gameMode()) mode->playerType = GameMode::PlayerType::multiplayer;
         if (LobbyManager* room = LobbyManager::Instance.get()) {
             room->UIRoom(false);
-            // Without a current lobby there is no code to show; the old one stays.
-            if (lobby && lobby->joinLobby) {
-                if (room->txtCodeRoom) room->txtCodeRoom->setText(lobby->joinLobby->lobbyCode);
-                room->EncodeTextToQr(lobby->joinLobby->lobbyCode);
-            }
+            if (room->txtCodeRoom) room->txtCodeRoom->setText(lobby->joinLobby->lobbyCode);
+            room->EncodeTextToQr(lobby->joinLobby->lobbyCode);
         }
     } else {
         // The menu opens in its solo look.
@@ -255,6 +257,11 @@ void LobbyUI::RemoveAds(bool onLobby) {
 
     engine::Ref<LobbyUI> self(this);
     if (ready) {
+        // However the advert ends, repairs are no longer held back for it.
+        auto closed = [onLobby] {
+            if (onLobby) return;
+            if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get()) lobby->isWatchAdsNow = false;
+        };
         ads->ShowRewardedAd([self, onLobby] {
             LobbyUI* screen = self.get();
             if (!screen) return;
@@ -267,7 +274,7 @@ void LobbyUI::RemoveAds(bool onLobby) {
                     f->LogEarnVirtualCurrency("multiplayer_time", kRewardedGrantMinutes * 60, "rewarded_ad_multiplayer_unlock");
                 s->HandleRewardedAds(onLobby);
             });
-        });
+        }, closed);
         return;
     }
     ads->ShowInter();
@@ -333,6 +340,11 @@ void LobbyUI::CheckAndAttemptReconnection() {
     PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get();
     PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
     if (!roster || !roster->onLobbyActiveted || !lobby || !lobby->joinLobby) return;
+    // A relay change under way takes the link down on purpose, and a lobby being made, joined or
+    // left has nothing to repair yet.
+    using Phase = PenguinMultiplayerLobby::LobbyPhase;
+    if (lobby->isRefreshingRelay || lobby->isSwitchingRelay || lobby->isRecreatingLobby) return;
+    if (lobby->phase != Phase::Hosting && lobby->phase != Phase::Joined && lobby->phase != Phase::Reconnecting) return;
     net::NetworkManager* nm = net::NetworkManager::Singleton();
     if (!nm) engine::LogWarning("[LobbyUI] Continuous check: NetworkManager is null - needs reconnect");
     else if (!nm->IsListening()) engine::LogWarning("[LobbyUI] Continuous check: NetworkManager not listening - needs reconnect");

@@ -35,8 +35,80 @@ online::OnlineServices& PenguinMultiplayerLobby::Online() const {
 
 double PenguinMultiplayerLobby::WallNow() const {
     if (wallClock) return wallClock();
+    // Monotonic: a clock set back must not refuse the next repair.
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+const char* PenguinMultiplayerLobby::PhaseName(LobbyPhase phase) {
+    switch (phase) {
+        case LobbyPhase::None: return "none";
+        case LobbyPhase::Creating: return "creating";
+        case LobbyPhase::Hosting: return "hosting";
+        case LobbyPhase::Joining: return "joining";
+        case LobbyPhase::Joined: return "joined";
+        case LobbyPhase::Reconnecting: return "reconnecting";
+        case LobbyPhase::Leaving: return "leaving";
+    }
+    return "?";
+}
+
+bool PenguinMultiplayerLobby::RelayChangeRunning() const {
+    return isRefreshingRelay || isSwitchingRelay || isReconnecting || isRecreatingLobby;
+}
+
+void PenguinMultiplayerLobby::AdoptLobby(online::Lobby lobby, bool asHost) {
+    joinLobby = std::move(lobby);
+    hostRole_ = asHost;
+    phase = asHost ? LobbyPhase::Hosting : LobbyPhase::Joined;
+    vanishedAnswers_ = 0;
+}
+
+void PenguinMultiplayerLobby::StopLobbyFlows() {
+    ++sessionEpoch_;
+    isRefreshingRelay = false;
+    isSwitchingRelay = false;
+    isReconnecting = false;
+    isRecreatingLobby = false;
+    pendingSwitchCode_.clear();
+    needRefreshRelay = false;
+    onApplicationPause = false;
+    relayRefreshTimer = 0;
+}
+
+void PenguinMultiplayerLobby::DropSubscription() {
+    if (lobbyEventCallbacks) {
+        lobbyEventCallbacks->LobbyChanged = nullptr;
+        lobbyEventCallbacks->KickedFromLobby = nullptr;
+    }
+    if (lobbyEvents) {
+        lobbyEvents->Unsubscribe();
+        lobbyEvents.reset();
+    }
+    subscribedLobbyId_.clear();
+}
+
+void PenguinMultiplayerLobby::EndLobby(const std::string& why, bool shutdownNetwork) {
+    bool hadLobby = joinLobby.has_value() || phase != LobbyPhase::None;
+    StopLobbyFlows();
+    DropSubscription();
+    joinLobby.reset();
+    currentRelayCode.clear();
+    player1Id.clear();
+    player2Id.clear();
+    wasLobbyHost = false;
+    hostRole_ = false;
+    vanishedAnswers_ = 0;
+    phase = LobbyPhase::None;
+    if (shutdownNetwork) {
+        if (PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get()) {
+            roster->onLobbyActiveted = false;
+            roster->UnsubscribeCallback();
+            roster->penguinSpawners.clear();
+        }
+        if (net::NetworkManager* nm = net::NetworkManager::Singleton()) nm->Shutdown();
+    }
+    if (hadLobby) engine::LogInfo("[LobbyLifecycle] Lobby ended: " + why);
 }
 
 void PenguinMultiplayerLobby::Awake() {
@@ -63,8 +135,7 @@ void PenguinMultiplayerLobby::OnDestroy() {
     net::NetworkManager* nm = e ? e->FindService<net::NetworkManager>() : nullptr;
     if (nm && transportFailureHandler_) nm->OnTransportFailure.Remove(transportFailureHandler_);
     transportFailureHandler_ = 0;
-    if (lobbyEventCallbacks) lobbyEventCallbacks->LobbyChanged = nullptr;
-    if (lobbyEvents) lobbyEvents->Unsubscribe();
+    DropSubscription();
 }
 
 engine::Task<> PenguinMultiplayerLobby::SignInFlow() {
@@ -93,27 +164,36 @@ engine::Task<> PenguinMultiplayerLobby::CreateLobbyFlow(std::string nama, bool i
     engine::Ref<PenguinMultiplayerLobby> self(this);
     OnCreatedLobbyJoined.Invoke();
     online::OnlineServices& online = Online();
+    // A creation that fails after the lobby exists takes the lobby down again: a kept one would
+    // go on with its heartbeat and relay timer and host a room nobody can see.
+    std::string createdId;
+    const uint64_t epoch = sessionEpoch_;
+    phase = LobbyPhase::Creating;
+    auto fail = [&](const std::string& why) {
+        engine::LogError("Failed to create lobby: " + why);
+        EndLobby("creation failed", false);
+        OnCreatedLobbyFailed.Invoke();
+    };
     try {
         online::CreateLobbyOptions options;
         options.isPrivate = isPrivate;
         auto created = co_await online.CreateLobby(nama, 2, options);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!created) {
-            engine::LogError("Failed to create lobby: " + online::Describe(created.error()));
-            OnCreatedLobbyFailed.Invoke();
+            fail(online::Describe(created.error()));
             co_return;
         }
         joinLobby = created.value();
+        createdId = joinLobby->id;
+        hostRole_ = true;
 
         std::optional<online::Allocation> allocation = co_await AllocateRelay();
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         std::optional<std::string> joinCode = co_await GetJoinCode(allocation);
-        if (!self) co_return;
-        // Without a relay the room could never be joined: report it as a failed creation
-        // instead of leaving the player on "Creating lobby...".
+        if (!self || !Current(epoch)) co_return;
         if (!allocation || !joinCode || joinCode->empty()) {
-            engine::LogError("Failed to create lobby: no relay allocation or join code");
-            OnCreatedLobbyFailed.Invoke();
+            fail("no relay allocation or join code");
+            co_await DeleteAtService(createdId);
             co_return;
         }
 
@@ -130,13 +210,15 @@ engine::Task<> PenguinMultiplayerLobby::CreateLobbyFlow(std::string nama, bool i
         data[APP_VERSION] = Public(applicationVersion);
         std::string lobbyId = joinLobby->id;
         auto written = co_await online.UpdateLobbyData(lobbyId, data);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!written) {
-            engine::LogError("Failed to create lobby: " + online::Describe(written.error()));
-            OnCreatedLobbyFailed.Invoke();
+            fail(online::Describe(written.error()));
+            co_await DeleteAtService(createdId);
             co_return;
         }
         joinLobby = written.value();
+        phase = LobbyPhase::Hosting;
+        vanishedAnswers_ = 0;
 
         SubscribeToLobbyEvents();
         UseRelay(*allocation);
@@ -156,6 +238,12 @@ engine::Task<> PenguinMultiplayerLobby::CreateLobbyFlow(std::string nama, bool i
     }
 }
 
+engine::Task<> PenguinMultiplayerLobby::DeleteAtService(std::string lobbyId) {
+    if (lobbyId.empty()) co_return;
+    auto deleted = co_await Online().DeleteLobby(lobbyId);
+    if (!deleted) engine::LogError("Could not delete the lobby of a failed creation: " + online::Describe(deleted.error()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Leaving, deleting, kicking
 
@@ -165,19 +253,21 @@ engine::Task<> PenguinMultiplayerLobby::LeaveLobbyFlow() {
     if (!joinLobby) co_return;
     engine::Ref<PenguinMultiplayerLobby> self(this);
     online::OnlineServices& online = Online();
-    if (lobbyEvents) {
-        lobbyEvents->Unsubscribe();
-        lobbyEvents.reset();
-    }
+    // Leaving: nothing of this lobby runs on, whatever the service answers.
+    StopLobbyFlows();
+    DropSubscription();
+    phase = LobbyPhase::Leaving;
+    const uint64_t epoch = sessionEpoch_;
     std::string lobbyId = joinLobby->id;
     std::string me = online.PlayerId();
     auto removed = co_await online.RemovePlayer(lobbyId, me);
-    if (!self) co_return;
+    if (!self || !Current(epoch)) co_return;
     if (!removed) {
+        // The record stays for another try; the lobby lapses at the service without heartbeats.
         engine::LogError(online::Describe(removed.error()));
         co_return;
     }
-    joinLobby.reset();
+    EndLobby("left the lobby", false);
 }
 
 void PenguinMultiplayerLobby::DeleteLobby() { DeleteLobbyFlow(); }
@@ -187,18 +277,21 @@ engine::Task<> PenguinMultiplayerLobby::DeleteLobbyFlow() {
     engine::Ref<PenguinMultiplayerLobby> self(this);
     StoreLobbyInfo();
     online::OnlineServices& online = Online();
-    if (lobbyEvents) {
-        lobbyEvents->Unsubscribe();
-        lobbyEvents.reset();
-    }
+    StopLobbyFlows();
+    DropSubscription();
+    phase = LobbyPhase::Leaving;
+    const uint64_t epoch = sessionEpoch_;
     std::string lobbyId = joinLobby->id;
     auto deleted = co_await online.DeleteLobby(lobbyId);
-    if (!self) co_return;
+    if (!self || !Current(epoch)) co_return;
     if (!deleted) {
         engine::LogError(online::Describe(deleted.error()));
         co_return;
     }
-    joinLobby.reset();
+    // The snapshot of the deleted lobby stays: a share or a later recreation may read it.
+    bool host = wasLobbyHost;
+    EndLobby("deleted the lobby", false);
+    wasLobbyHost = host;
 }
 
 void PenguinMultiplayerLobby::KickPlayer(std::string playerId) { KickPlayerFlow(std::move(playerId)); }
@@ -218,31 +311,42 @@ void PenguinMultiplayerLobby::SubscribeToLobbyEvents() { SubscribeFlow(); }
 engine::Task<> PenguinMultiplayerLobby::SubscribeFlow() {
     if (!joinLobby) co_return;
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    // One subscription at a time: the earlier one would go on delivering another lobby's events.
+    DropSubscription();
+    std::string lobbyId = joinLobby->id;
     auto callbacks = std::make_shared<LobbyEventCallbacks>();
     lobbyEventCallbacks = callbacks;
-    callbacks->LobbyChanged = [self](const online::LobbyChanges& changes) {
-        if (self) self->OnLobbyChangedEvent(changes);
+    subscribedLobbyId_ = lobbyId;
+    callbacks->LobbyChanged = [self, lobbyId](const online::LobbyChanges& changes) {
+        // Only events of the lobby this device is in.
+        if (self && self->joinLobby && self->joinLobby->id == lobbyId) self->OnLobbyChangedEvent(changes);
+    };
+    callbacks->KickedFromLobby = [self, lobbyId] {
+        if (self && self->joinLobby && self->joinLobby->id == lobbyId) self->OnKickedFromLobby();
     };
     online::LobbyEventCallbacks forward;
     forward.LobbyChanged = [callbacks](const online::LobbyChanges& changes) {
         // Read at delivery time, so a handler taken off the callbacks object stops at once.
         if (callbacks->LobbyChanged) callbacks->LobbyChanged(changes);
     };
-    std::string lobbyId = joinLobby->id;
+    forward.KickedFromLobby = [callbacks] {
+        if (callbacks->KickedFromLobby) callbacks->KickedFromLobby();
+    };
     uint64_t fromVersion = joinLobby->version;
     auto subscribed = co_await Online().SubscribeToLobbyEvents(lobbyId, fromVersion, forward);
     if (!self || !subscribed) co_return;  // a refused subscription ends quietly
+    if (lobbyEventCallbacks != callbacks || !joinLobby || joinLobby->id != lobbyId) {
+        // The lobby was left (or another subscription made) while this one was on its way.
+        subscribed.value()->Unsubscribe();
+        co_return;
+    }
     lobbyEvents = subscribed.value();
 }
 
 void PenguinMultiplayerLobby::UnsubcribeOnLobbyChanged() { UnsubscribeFlow(); }
 
 engine::Task<> PenguinMultiplayerLobby::UnsubscribeFlow() {
-    if (lobbyEventCallbacks) lobbyEventCallbacks->LobbyChanged = nullptr;
-    if (lobbyEvents) {
-        lobbyEvents->Unsubscribe();
-        lobbyEvents.reset();
-    }
+    DropSubscription();
     co_return;
 }
 

@@ -55,9 +55,18 @@ public:
     // min(2^attempt x 500, 10000) ms, attempts counted from 0.
     static int RetryDelayMs(int attempt);
 
+    // Gone-lobby answers a guest's reconnection accepts before it gives the lobby up.
+    static constexpr int kVanishedLobbyTries = 3;
+
+    // Where this device stands with its lobby. Every way out goes through EndLobby, which ends
+    // the subscription, the heartbeat, the relay timers and the flows of the lobby it leaves.
+    enum class LobbyPhase { None, Creating, Hosting, Joining, Joined, Reconnecting, Leaving };
+    static const char* PhaseName(LobbyPhase phase);
+
     // A callbacks object of the change-event subscription; the handler can be taken off it.
     struct LobbyEventCallbacks {
         std::function<void(const online::LobbyChanges&)> LobbyChanged;
+        std::function<void()> KickedFromLobby;
     };
 
     // --- state (declaration order of the design) ---
@@ -84,10 +93,14 @@ public:
     std::string previousLobbyName;
     bool previousLobbyPrivate = false;
     bool wasLobbyHost = false;
+    LobbyPhase phase = LobbyPhase::None;
+    // A guest's relay switch and a host's lobby recreation are under way (one of each at a time).
+    bool isSwitchingRelay = false;
+    bool isRecreatingLobby = false;
 
     // The version this device publishes and compares (tests set another).
     std::string applicationVersion = kAppVersion;
-    // Wall-clock seconds for the reconnection cool-down (tests put the engine's clock here).
+    // Monotonic seconds for the reconnection cool-down (tests put the engine's clock here).
     std::function<double()> wallClock;
 
     net::Event<> OnCreatedLobbyJoined, OnCreatedLobbyFailed, OnJoinLobby, OnJoinFailed, OnRecreatingLobbyJoined,
@@ -110,6 +123,15 @@ public:
     void UnsubcribeOnLobbyChanged();
     // True when in a lobby whose host is the signed-in player.
     bool IsLobbyHost() const;
+    // The one way out of a lobby on this device: drops the subscription and the lobby record,
+    // stops the heartbeat, the relay timers and every flow of that lobby, and with
+    // `shutdownNetwork` also the network and the roster's lobby flag. Sends nothing to the service.
+    void EndLobby(const std::string& why, bool shutdownNetwork);
+    // Whether a relay refresh, a relay switch, a reconnection or a recreation is under way.
+    bool RelayChangeRunning() const;
+    // Takes a lobby this device already is in (made or joined at the service by other means) as
+    // its current one, as its host or as a guest.
+    void AdoptLobby(online::Lobby lobby, bool asHost);
 
     // --- upkeep ---
     // Writes this device's player data, at most once per second (one queued write); true when the
@@ -159,6 +181,17 @@ private:
     engine::Task<> RecreateFlow(bool shutdownNetworkManager);
     engine::Task<> SignInFlow();
 
+    // The guest's lobby ended under it (the host left, the lobby vanished): a notice when asked,
+    // then the lobby entry screen.
+    void EndGuestRoom(const std::string& why, bool notice);
+    void OnKickedFromLobby();
+    engine::Task<> RemoveSelfAtService(std::string lobbyId);
+    // The flows of the lobby current when `epoch` was read are still wanted.
+    bool Current(uint64_t epoch) const { return epoch == sessionEpoch_; }
+    // Stops every flow of the current lobby (they check the epoch after each wait) and their flags.
+    void StopLobbyFlows();
+    void DropSubscription();
+    engine::Task<> DeleteAtService(std::string lobbyId);
     void RelayLifetimeTick();
     void StatusTick();
     // Points the network transport at the relay for "udp"; false (logged) when it cannot.
@@ -167,6 +200,11 @@ private:
     double WallNow() const;
 
     int transportFailureHandler_ = 0;
+    uint64_t sessionEpoch_ = 0;       // moves on with every way out
+    bool hostRole_ = false;           // this device created (or recreated) the current lobby
+    std::string pendingSwitchCode_;   // a newer code for the switch under way
+    std::string subscribedLobbyId_;   // the lobby the change-event subscription is for
+    int vanishedAnswers_ = 0;         // a guest's reconnection reads that found no lobby
     bool roomPanelMissingLogged_ = false;
 };
 

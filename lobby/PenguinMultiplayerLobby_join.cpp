@@ -16,10 +16,13 @@ void PenguinMultiplayerLobby::JoinLobbyWithCode(std::string lobbyCode) { JoinLob
 
 engine::Task<> PenguinMultiplayerLobby::JoinLobbyFlow(std::string lobbyCode) {
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
+    phase = LobbyPhase::Joining;
+    hostRole_ = false;
     OnJoinLobby.Invoke();
     try {
         auto joined = co_await Online().JoinLobbyByCode(lobbyCode);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!joined) {
             const online::ServiceError& e = joined.error();
             engine::LogError(online::Describe(e));
@@ -27,15 +30,16 @@ engine::Task<> PenguinMultiplayerLobby::JoinLobbyFlow(std::string lobbyCode) {
                 engine::LogInfo("Player is already a member. Attempting to reconnect...");
                 co_await HandleAlreadyMemberScenario(lobbyCode);
             } else {
+                phase = LobbyPhase::None;
                 OnJoinFailed.Invoke();
             }
             co_return;
         }
         joinLobby = joined.value();
         co_await SetupLobbyConnection();
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         co_await engine::Delay(1000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         CheckVersionPlayers();
     } catch (const std::exception& e) {
         engine::LogError(std::string("[JoinLobby] Unexpected error: ") + e.what());
@@ -84,6 +88,12 @@ engine::Task<std::optional<online::Allocation>> PenguinMultiplayerLobby::JoinRel
 
 engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
+    // A failed set-up leaves no lobby running here (the record may stay, as the service has it).
+    auto failed = [this] {
+        phase = LobbyPhase::None;
+        OnJoinFailed.Invoke();
+    };
     online::OnlineServices& online = Online();
     std::string unexpected;  // a failure outside the service calls (the flow's own fault)
     std::optional<online::Allocation> allocation;
@@ -96,7 +106,7 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
         }
         std::string lobbyId = joinLobby->id;
         auto fresh = co_await online.GetLobby(lobbyId);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (fresh) {
             joinLobby = fresh.value();
             engine::LogInfo(
@@ -105,7 +115,7 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
             engine::LogWarning("[SetupLobby] Failed to fetch lobby data: " + online::Describe(fresh.error()));
             if (attempt < kSetupAttempts) {
                 co_await engine::Delay(kSetupRetryMs);
-                if (!self) co_return;
+                if (!self || !Current(epoch)) co_return;
                 continue;
             }
             // The last attempt goes on with the record already held.
@@ -118,11 +128,11 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
         if (relayKey == joinLobby->data.end()) {
             engine::LogError("[SetupLobby] Lobby data does not contain relay key!");
             if (attempt == kSetupAttempts) {
-                OnJoinFailed.Invoke();
+                failed();
                 co_return;
             }
             co_await engine::Delay(kSetupRetryMs);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
             continue;
         }
         std::string code = relayKey->second.value;
@@ -137,7 +147,7 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
         engine::LogInfo("[SetupLobby] Relay Generation: " + generationText + " (" + label + ")");
         engine::LogInfo("[SetupLobby] Attempting to join relay...");
         allocation = co_await JoinRelay(code);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (allocation) {
             engine::LogInfo(engine::Format("[SetupLobby] Successfully joined relay on attempt {0}", attempt));
             break;
@@ -147,7 +157,7 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
                 "[SetupLobby] Attempt {0} failed. Waiting {1}ms before fetching fresh lobby data and retrying...",
                 attempt, kSetupRetryMs));
             co_await engine::Delay(kSetupRetryMs);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
         }
     }
 
@@ -157,13 +167,13 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
             std::string lobbyId = joinLobby->id;
             std::string me = online.PlayerId();
             auto removed = co_await online.RemovePlayer(lobbyId, me);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
             if (!removed)
                 engine::LogWarning("[SetupLobby] Failed to remove player from lobby during cleanup: " +
                                    online::Describe(removed.error()));
         }
         joinLobby.reset();
-        OnJoinFailed.Invoke();
+        failed();
         co_return;
     }
 
@@ -172,6 +182,9 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
             engine::LogInfo(
                 engine::Format("[SetupLobby] Successfully joined relay - AllocationId: {0}", allocation->allocationId));
             UseRelay(*allocation);
+            phase = LobbyPhase::Joined;
+            hostRole_ = false;
+            vanishedAnswers_ = 0;
             SubscribeToLobbyEvents();
             if (joinLobby && !joinLobby->players.empty()) player1Id = joinLobby->players[0].id;
             if (joinLobby && joinLobby->players.size() >= 2) player2Id = joinLobby->players[1].id;
@@ -195,16 +208,18 @@ engine::Task<> PenguinMultiplayerLobby::SetupLobbyConnection() {
                      std::string());
     else
         engine::LogWarning("[SetupLobby] Notice is missing - the connection error is not shown");
-    OnJoinFailed.Invoke();
+    failed();
 }
 
 engine::Task<> PenguinMultiplayerLobby::HandleAlreadyMemberScenario(std::string lobbyCode) {
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
     online::OnlineServices& online = Online();
     auto ids = co_await online.GetJoinedLobbies();
-    if (!self) co_return;
+    if (!self || !Current(epoch)) co_return;
     if (!ids) {
         engine::LogError(online::Describe(ids.error()));
+        phase = LobbyPhase::None;
         OnJoinFailed.Invoke();
         co_return;
     }
@@ -214,7 +229,7 @@ engine::Task<> PenguinMultiplayerLobby::HandleAlreadyMemberScenario(std::string 
     for (const std::string& id : ids.value()) {
         std::string lobbyId = id;
         auto lobby = co_await online.GetLobby(lobbyId);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!lobby) {
             engine::LogError(online::Describe(lobby.error()));
             continue;
@@ -226,6 +241,7 @@ engine::Task<> PenguinMultiplayerLobby::HandleAlreadyMemberScenario(std::string 
     }
     if (!target) {
         engine::LogInfo("Could not find the lobby with the provided code in joined lobbies");
+        phase = LobbyPhase::None;
         OnJoinFailed.Invoke();
         co_return;
     }

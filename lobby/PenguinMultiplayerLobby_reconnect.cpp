@@ -80,6 +80,17 @@ engine::Task<> PenguinMultiplayerLobby::ReconnectFlow() {
         engine::LogWarning("Reconnection already in progress - skipping duplicate attempt");
         co_return;
     }
+    // Only a lobby this device is in can be repaired; one being made or left cannot.
+    if (phase != LobbyPhase::Hosting && phase != LobbyPhase::Joined) {
+        engine::LogWarning(std::string("Reconnection skipped - the lobby is ") + PhaseName(phase));
+        co_return;
+    }
+    // A refresh, a switch or a recreation is already changing the relay: repairing it at the same
+    // time would publish one code while the network runs on another.
+    if (RelayChangeRunning()) {
+        engine::LogWarning("Relay change in progress - skipping reconnection");
+        co_return;
+    }
     double now = WallNow();
     double elapsed = now - lastReconnectAttempt;
     if (elapsed < kReconnectCooldownSeconds) {
@@ -88,30 +99,51 @@ engine::Task<> PenguinMultiplayerLobby::ReconnectFlow() {
         co_return;
     }
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
+    const LobbyPhase before = phase;
     isReconnecting = true;
     lastReconnectAttempt = now;
+    phase = LobbyPhase::Reconnecting;
     engine::LogInfo("Starting reconnection process...");
     std::string failure;
     try {
-        if (IsLobbyHost()) {
+        if (hostRole_) {
             engine::LogInfo("Reconnecting as host...");
             StoreLobbyInfo();
             RecreateLobbySamePlayers(true);
+        } else if (IsLobbyHost()) {
+            // The service made this guest the host: the host left. The room is over for it.
+            EndGuestRoom("the host left the lobby", false);
+            co_return;
         } else {
             engine::LogInfo("Reconnecting as client...");
             if (!joinLobby) throw std::runtime_error("there is no lobby to reconnect to");
             std::string lobbyId = joinLobby->id;
             auto fresh = co_await Online().GetLobby(lobbyId);
-            if (!self) co_return;
-            if (!fresh) throw std::runtime_error(online::Describe(fresh.error()));
+            if (!self || !Current(epoch)) co_return;
+            if (!fresh) {
+                const online::ServiceError& e = fresh.error();
+                if (e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound &&
+                    ++vanishedAnswers_ >= kVanishedLobbyTries) {
+                    engine::LogError("Reconnection failed with error: " + online::Describe(e));
+                    EndGuestRoom("the lobby is gone", true);
+                    co_return;
+                }
+                throw std::runtime_error(online::Describe(e));
+            }
+            vanishedAnswers_ = 0;
             joinLobby = fresh.value();
+            if (IsLobbyHost()) {
+                EndGuestRoom("the host left the lobby", false);
+                co_return;
+            }
             auto relay = joinLobby->data.find(LOBBY_RELAY_KEYNAME);
             if (relay == joinLobby->data.end()) throw std::runtime_error("the lobby data has no relay code");
             ClientMenyesuaikanDenganCurrentRelayCode(relay->second.value);
         }
         engine::LogInfo("Waiting for connection to establish...");
         co_await engine::Delay(3000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         net::NetworkManager* nm = net::NetworkManager::Singleton();
         if (nm && nm->IsListening() && nm->IsConnectedClient()) {
             engine::LogInfo("Reconnection succeeded! Updating connection status...");
@@ -121,7 +153,7 @@ engine::Task<> PenguinMultiplayerLobby::ReconnectFlow() {
             engine::LogWarning("Reconnection process completed but client not connected yet - may need another attempt");
         }
         co_await engine::Delay(7000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -130,6 +162,7 @@ engine::Task<> PenguinMultiplayerLobby::ReconnectFlow() {
         engine::LogError("Stack trace: (not available)");
     }
     isReconnecting = false;
+    if (phase == LobbyPhase::Reconnecting) phase = before;
     engine::LogInfo("Reconnection process finished - flag cleared");
 }
 
@@ -146,7 +179,22 @@ void PenguinMultiplayerLobby::RecreateLobbySamePlayers(bool shutdownNetworkManag
 
 engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager) {
     if (!wasLobbyHost) co_return;
+    if (isRecreatingLobby || isRefreshingRelay) {
+        engine::LogWarning("Lobby recreation already in progress - skipping");
+        co_return;
+    }
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
+    isRecreatingLobby = true;
+    // Every ending below clears the flag (a way out of the lobby clears it itself).
+    struct Clear {
+        PenguinMultiplayerLobby* lobby;
+        engine::Ref<PenguinMultiplayerLobby>& self;
+        uint64_t epoch;
+        ~Clear() {
+            if (self && lobby->Current(epoch)) lobby->isRecreatingLobby = false;
+        }
+    } clear{this, self, epoch};
     try {
         if (shutdownNetworkManager) {
             engine::LogInfo("Host resetting network manager...");
@@ -161,7 +209,7 @@ engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager
                 nm->Shutdown();
                 engine::LogInfo("Host waiting 2 seconds for transport cleanup...");
                 co_await engine::Delay(2000);
-                if (!self) co_return;
+                if (!self || !Current(epoch)) co_return;
             }
             if (PenguinMultiplayerManager* again = PenguinMultiplayerManager::Instance.get())
                 again->penguinSpawners.clear();
@@ -172,7 +220,7 @@ engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager
         std::optional<online::Allocation> allocation;
         for (int attempt = 0; attempt < kRelayRetryAttempts; ++attempt) {
             allocation = co_await AllocateRelay();
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
             if (allocation) {
                 engine::LogInfo(engine::Format("Successfully allocated relay on attempt {0}", attempt + 1));
                 break;
@@ -181,7 +229,7 @@ engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager
             engine::LogInfo(engine::Format("Failed to allocate relay, attempt {0}/{1}. Retrying in {2}ms...",
                                            attempt + 1, kRelayRetryAttempts, delay));
             co_await engine::Delay(delay);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
         }
         if (!allocation) {
             engine::LogError("Failed to allocate relay after " + std::to_string(kRelayRetryAttempts) +
@@ -191,7 +239,7 @@ engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager
         }
 
         std::optional<std::string> joinCode = co_await GetJoinCode(allocation);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         // Publishing an empty code would strand every guest: count it as a failed recreation.
         if (!joinCode || joinCode->empty()) {
             engine::LogError("Failed to get a join code for the recreated lobby");
@@ -206,12 +254,17 @@ engine::Task<> PenguinMultiplayerLobby::RecreateFlow(bool shutdownNetworkManager
         data[LOBBY_RELAY_KEYNAME] = lobbysession::Member(*joinCode);
         data[APP_VERSION] = lobbysession::Public(applicationVersion);
         auto written = co_await Online().UpdateLobbyData(lobbyId, data);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!written) {
             const online::ServiceError& e = written.error();
             engine::LogInfo("Lobby error: " + online::Describe(e));
-            if (e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound)
-                CreateLobby(previousLobbyName, previousLobbyPrivate);
+            if (e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound) {
+                // The gone lobby goes first: its subscription and record must not outlive it.
+                std::string name = previousLobbyName;
+                bool isPrivate = previousLobbyPrivate;
+                EndLobby("the lobby is gone - creating it anew", false);
+                CreateLobby(name, isPrivate);
+            }
             else
                 engine::LogInfo("Doing nothing.");
             co_return;

@@ -23,9 +23,12 @@ void ClearRoster(PenguinMultiplayerManager& roster) {
 
 void PenguinMultiplayerLobby::RelayLifetimeTick() {
     net::NetworkManager* nm = net::NetworkManager::Singleton();
+    // Only the device that created the room refreshes its relay, and only while it hosts it.
+    if (!hostRole_ || phase != LobbyPhase::Hosting) return;
     if (!IsLobbyHost() || !joinLobby || !nm || ConnectedCount(nm) > 1) return;
     relayRefreshTimer += engine::Time::deltaTime();
-    if (relayRefreshTimer >= RELAY_ALLOCATION_LIFETIME && !isRefreshingRelay) {
+    // A reconnection or recreation under way has the relay: the refresh waits for it to end.
+    if (relayRefreshTimer >= RELAY_ALLOCATION_LIFETIME && !RelayChangeRunning()) {
         engine::LogInfo(engine::Format("[RelayLifetime] Relay allocation has been active for {0}s - triggering refresh",
                                        relayRefreshTimer));
         relayRefreshTimer = 0;
@@ -52,20 +55,27 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
         engine::LogInfo("[RelayLifetime] Second player has joined - no need to refresh relay");
         co_return;
     }
+    if (RelayChangeRunning()) {
+        engine::LogWarning("[RelayLifetime] Reconnection in progress - skipping refresh");
+        co_return;
+    }
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
+    // The code and generation guests know now, restored when a refresh is called off late.
+    const std::string publishedCode = currentRelayCode;
     isRefreshingRelay = true;
     engine::LogInfo("[RelayLifetime] Starting relay allocation refresh...");
     online::OnlineServices& online = Online();
     try {
         std::optional<online::Allocation> allocation = co_await AllocateRelay();
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!allocation) {
             engine::LogError("[RelayLifetime] Failed to allocate new relay during refresh");
             isRefreshingRelay = false;
             co_return;
         }
         std::optional<std::string> joinCode = co_await GetJoinCode(allocation);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!joinCode || joinCode->empty()) {
             engine::LogError("[RelayLifetime] Failed to get join code during relay refresh");
             isRefreshingRelay = false;
@@ -79,7 +89,7 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
                                        GetGenerationLabel(relayGeneration)));
         engine::LogInfo("[RelayLifetime] Waiting 3 seconds for relay allocation to fully register...");
         co_await engine::Delay(3000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
 
         if (ConnectedCount(net::NetworkManager::Singleton()) > 1) {
             engine::LogInfo("[RelayLifetime] CANCELING relay refresh - a second player joined during allocation!");
@@ -99,12 +109,12 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
         data[LOBBY_RELAY_KEYNAME] = lobbysession::Member(code);
         data[RELAY_GENERATION_KEYNAME] = lobbysession::Member(generationText);
         auto written = co_await online.UpdateLobbyData(lobbyId, data);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (!written) throw std::runtime_error(online::Describe(written.error()));
         engine::LogInfo("[RelayLifetime] Lobby data updated successfully");
 
         auto verified = co_await online.GetLobby(lobbyId);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
         if (verified) {
             joinLobby = verified.value();
             auto relayKey = joinLobby->data.find(LOBBY_RELAY_KEYNAME);
@@ -129,6 +139,21 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
                 "[RelayLifetime] Player joined AFTER lobby update - this shouldn't happen but canceling anyway");
             engine::LogWarning(
                 "[RelayLifetime] Lobby has new code but host staying on old relay - there may be a mismatch!");
+            // Put the code of the relay the host stays on back, or the next guest (and any
+            // member's switch) would follow an abandoned allocation.
+            relayGeneration -= 1;
+            engine::LogInfo(engine::Format("[RelayLifetime] Restoring the published relay code: {0} (Generation: {1})",
+                                           publishedCode, relayGeneration));
+            online::DataPatch restore;
+            restore[LOBBY_RELAY_KEYNAME] = lobbysession::Member(publishedCode);
+            restore[RELAY_GENERATION_KEYNAME] = lobbysession::Member(std::to_string(relayGeneration));
+            auto restored = co_await online.UpdateLobbyData(lobbyId, restore);
+            if (!self || !Current(epoch)) co_return;
+            if (restored)
+                joinLobby = restored.value();
+            else
+                engine::LogError("[RelayLifetime] Failed to restore the published relay code: " +
+                                 online::Describe(restored.error()));
             isRefreshingRelay = false;
             co_return;
         }
@@ -136,7 +161,7 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
         engine::LogInfo("[RelayLifetime] Shutting down NetworkManager to switch relays...");
         if (nm) nm->Shutdown();
         co_await engine::Delay(500);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
 
         engine::LogInfo("[RelayLifetime] Clearing old network data...");
         if (PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get()) {
@@ -161,14 +186,14 @@ engine::Task<> PenguinMultiplayerLobby::RefreshRelayFlow() {
         else
             engine::LogError("[RelayLifetime] Error during relay refresh: the host did not restart");
         co_await engine::Delay(1000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
 
         engine::LogInfo("[RelayLifetime] Relay refresh completed - clearing isRefreshingRelay flag");
         isRefreshingRelay = false;
         OnRelayCodeChanged.Invoke();
     } catch (const std::exception& e) {
         engine::LogError(std::string("[RelayLifetime] Error during relay refresh: ") + e.what());
-        if (self) isRefreshingRelay = false;
+        if (self && Current(epoch)) isRefreshingRelay = false;
     }
 }
 
@@ -178,6 +203,16 @@ void PenguinMultiplayerLobby::ClientMenyesuaikanDenganCurrentRelayCode(std::stri
 
 engine::Task<> PenguinMultiplayerLobby::ClientSwitchFlow(std::string newRelayCode) {
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    if (isSwitchingRelay) {
+        // One switch at a time: the running one takes the newer code at its next join.
+        engine::LogInfo("Relay switch already in progress - it will use code: " + newRelayCode);
+        pendingSwitchCode_ = newRelayCode;
+        currentRelayCode = newRelayCode;
+        co_return;
+    }
+    const uint64_t epoch = sessionEpoch_;
+    isSwitchingRelay = true;
+    pendingSwitchCode_.clear();
     try {
         engine::LogInfo("Reconnecting to new relay: " + newRelayCode);
         currentRelayCode = newRelayCode;
@@ -196,7 +231,7 @@ engine::Task<> PenguinMultiplayerLobby::ClientSwitchFlow(std::string newRelayCod
             nm->Shutdown();
             engine::LogInfo("Waiting 2 seconds for transport cleanup...");
             co_await engine::Delay(2000);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
         } else {
             engine::LogWarning("NetworkManager or its transport is missing - skipping transport cleanup");
         }
@@ -206,12 +241,20 @@ engine::Task<> PenguinMultiplayerLobby::ClientSwitchFlow(std::string newRelayCod
         engine::LogInfo("Cleanup complete - ready for reconnection");
         engine::LogInfo("Waiting additional 3 seconds before reconnecting...");
         co_await engine::Delay(3000);
-        if (!self) co_return;
+        if (!self || !Current(epoch)) co_return;
 
         std::optional<online::Allocation> allocation;
         for (int attempt = 0; attempt < kRelayRetryAttempts; ++attempt) {
+            if (!pendingSwitchCode_.empty()) {
+                if (pendingSwitchCode_ != newRelayCode) {
+                    newRelayCode = pendingSwitchCode_;
+                    engine::LogInfo("Switching to the newer relay code: " + newRelayCode);
+                    attempt = 0;
+                }
+                pendingSwitchCode_.clear();
+            }
             allocation = co_await JoinRelay(newRelayCode);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
             if (allocation) {
                 engine::LogInfo(engine::Format("Successfully joined relay on attempt {0}", attempt + 1));
                 break;
@@ -220,13 +263,15 @@ engine::Task<> PenguinMultiplayerLobby::ClientSwitchFlow(std::string newRelayCod
             engine::LogInfo(engine::Format("Failed to join relay, attempt {0}/{1}. Retrying in {2}ms...", attempt + 1,
                                            kRelayRetryAttempts, delay));
             co_await engine::Delay(delay);
-            if (!self) co_return;
+            if (!self || !Current(epoch)) co_return;
         }
         if (!allocation) {
             engine::LogError("Failed to join new relay after " + std::to_string(kRelayRetryAttempts) +
                              " attempts. Please check your internet connection.");
+            isSwitchingRelay = false;
             co_return;
         }
+        isSwitchingRelay = false;
 
         UseRelay(*allocation);
         engine::LogInfo("Starting client with new relay code!");
@@ -238,5 +283,6 @@ engine::Task<> PenguinMultiplayerLobby::ClientSwitchFlow(std::string newRelayCod
     } catch (const std::exception& e) {
         // The switch ends quietly; the reconnection checks can start another one.
         (void)e;
+        if (self && Current(epoch)) isSwitchingRelay = false;
     }
 }

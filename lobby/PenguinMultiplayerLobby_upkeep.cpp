@@ -5,11 +5,15 @@
 
 #include "coop/PenguinMultiplayerManager.h"
 #include "coop/PenguinStatus.h"
+#include "core/GameMode.h"
+#include "core/Notice.h"
 #include "lobby/LobbyManager.h"
+#include "lobby/LobbyMessageUI.h"
 #include "lobby/LobbyUI.h"
 #include "lobby/PenguinMultiplayerLobby.h"
 #include "lobby/lobby_session_util.h"
 #include "platform/net/network_manager.h"
+#include "platform/online/reasons.h"
 #include "platform/ui/image.h"
 
 void PenguinMultiplayerLobby::Update() {
@@ -57,6 +61,8 @@ void PenguinMultiplayerLobby::StatusTick() {
 
 void PenguinMultiplayerLobby::HandleHeartBeat() {
     if (!joinLobby || !IsLobbyHost()) return;
+    // A guest the service made host after the host left keeps no lobby alive it did not ask for.
+    if (!hostRole_ || phase == LobbyPhase::Leaving || phase == LobbyPhase::None) return;
     heartbeatTimer -= engine::Time::deltaTime();
     if (heartbeatTimer > 0) return;
     heartbeatTimer = maxHeartBeat;
@@ -64,8 +70,62 @@ void PenguinMultiplayerLobby::HandleHeartBeat() {
 }
 
 engine::Task<> PenguinMultiplayerLobby::HeartbeatFlow(std::string lobbyId) {
+    engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
     auto sent = co_await Online().SendHeartbeat(lobbyId);
-    if (!sent) engine::LogError("Heartbeat failed: " + online::Describe(sent.error()));
+    if (sent) co_return;
+    const online::ServiceError& e = sent.error();
+    engine::LogError("Heartbeat failed: " + online::Describe(e));
+    // The service no longer knows the hosted lobby: make it anew rather than beat a dead one.
+    if (self && Current(epoch) && e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound &&
+        joinLobby && joinLobby->id == lobbyId)
+        OnKickedFromLobby();
+}
+
+void PenguinMultiplayerLobby::OnKickedFromLobby() {
+    if (phase == LobbyPhase::None || phase == LobbyPhase::Leaving || !joinLobby) return;
+    if (hostRole_) {
+        engine::LogWarning("[LobbyLifecycle] The hosted lobby is gone at the service - recreating it");
+        DropSubscription();
+        StoreLobbyInfo();
+        ReconnectRelay();
+        return;
+    }
+    net::NetworkManager* nm = net::NetworkManager::Singleton();
+    if (nm && nm->IsConnectedClient()) {
+        // Still connected: the host's kick or close reaches this device over the network and
+        // takes it to the menu; only the lobby record ends here.
+        EndLobby("removed from the lobby", false);
+        return;
+    }
+    EndGuestRoom("the lobby is gone", true);
+}
+
+void PenguinMultiplayerLobby::EndGuestRoom(const std::string& why, bool notice) {
+    std::string lobbyId = joinLobby ? joinLobby->id : std::string();
+    bool hostLeft = !notice;
+    EndLobby(why, true);
+    // A host that left leaves this guest alone in the lobby: leave too, so the service ends it.
+    if (hostLeft && !lobbyId.empty()) RemoveSelfAtService(lobbyId);
+    if (GameMode* mode = GameMode::gameMode()) mode->playerType = GameMode::PlayerType::single;
+    if (LobbyUI* screen = LobbyUI::Instance.get()) {
+        screen->SingleOrMultiPenguin(false);
+        screen->ShowUI(true);
+    }
+    if (hostLeft) {
+        if (HostDisconnectUI* panel = HostDisconnectUI::Instance.get()) panel->ShowHostGone();
+    } else if (Notice* box = Notice::Instance.get()) {
+        box->Show("Notice!", "The room is no longer available.", false, std::string());
+    } else {
+        engine::LogWarning("Notice is missing - the lost room is not shown");
+    }
+}
+
+engine::Task<> PenguinMultiplayerLobby::RemoveSelfAtService(std::string lobbyId) {
+    online::OnlineServices& online = Online();
+    std::string me = online.PlayerId();
+    auto removed = co_await online.RemovePlayer(lobbyId, me);
+    if (!removed) engine::LogWarning("Error leaving lobby: " + online::Describe(removed.error()));
 }
 
 engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string playerName, int skinId) {
@@ -83,6 +143,7 @@ engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string pl
     }
     lastPlayerDataUpdateTime = now;
     engine::Ref<PenguinMultiplayerLobby> self(this);
+    const uint64_t epoch = sessionEpoch_;
     online::OnlineServices& online = Online();
     std::string lobbyId = joinLobby->id;
     std::string me = online.PlayerId();
@@ -91,6 +152,8 @@ engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string pl
     data[PLAYER_SKIN_KEY] = lobbysession::Member(std::to_string(skinId));
     auto written = co_await online.UpdatePlayerData(lobbyId, me, data);
     if (!self) co_return false;
+    // A lobby left meanwhile must not come back with the read below.
+    if (!Current(epoch)) co_return static_cast<bool>(written);
     if (!written) {
         engine::LogError("[UpdatePlayerLobbyData] Failed to update player data: " + online::Describe(written.error()));
         co_return false;
@@ -100,6 +163,7 @@ engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string pl
                                    skinId));
     auto fresh = co_await online.GetLobby(lobbyId);
     if (!self) co_return false;
+    if (!Current(epoch)) co_return true;
     if (!fresh) {
         engine::LogError("[UpdatePlayerLobbyData] Failed to update player data: " + online::Describe(fresh.error()));
         co_return false;
@@ -138,6 +202,11 @@ void PenguinMultiplayerLobby::OnLobbyChangedEvent(const online::LobbyChanges& ch
     changes.ApplyToLobby(*joinLobby);
     if (!joinLobby->players.empty()) player1Id = joinLobby->players[0].id;
     if (joinLobby->players.size() >= 2) player2Id = joinLobby->players[1].id;
+    if (!hostRole_ && IsLobbyHost()) {
+        // The service handed this guest the host role: the host has left the room.
+        EndGuestRoom("the host left the lobby", false);
+        return;
+    }
 
     LobbyUI* screen = LobbyUI::Instance.get();
     if (!screen) return;

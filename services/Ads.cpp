@@ -294,11 +294,12 @@ void Ads::SetAdPlacement(const std::string& placement) {
     engine::LogInfo("[Analytics] Ad placement set to: " + placement);
 }
 
-void Ads::ShowRewardedAd(std::function<void()> onComplete) {
+void Ads::ShowRewardedAd(std::function<void()> onComplete, std::function<void()> onClosed) {
     std::shared_ptr<sdk::RewardedAd> ad = rewardedAd();
     if (!ad || !ad->CanShowAd()) {
         // Before the first frame the shared record has no queue yet; the engine's is the same one.
         MainThreadRunned::SharedQueue()->Post(Shared::NoticeAction("Ad not ready. Please try again."));
+        if (onClosed) MainThreadRunned::SharedQueue()->Post(std::move(onClosed));
         return;
     }
     // One record per show: the reward counts once, and only before the advert closed.
@@ -308,9 +309,10 @@ void Ads::ShowRewardedAd(std::function<void()> onComplete) {
     };
     auto state = std::make_shared<ShowState>();
     SharedPtr sh = shared_;
-    ad->OnAdFullScreenContentClosed([sh, state] {
+    ad->OnAdFullScreenContentClosed([sh, state, onClosed = std::move(onClosed)] {
         state->closed = true;
         if (!state->completed) sh->PostNotice("Please watch the entire ad to continue.");
+        if (onClosed && sh->queue) sh->queue->Post(onClosed);
         LoadRewardedOn(sh);
     });
     ad->Show([sh, state, onComplete = std::move(onComplete)](sdk::Reward) {

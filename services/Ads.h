@@ -76,8 +76,9 @@ class Ads : public engine::Component {
     // Shows the rewarded advert; `onComplete` runs on the main thread after the reward was earned.
     // Not ready: the notice "Ad not ready. Please try again."; closed before the reward: the notice
     // "Please watch the entire ad to continue." (onComplete never runs). A reward that would come
-    // after the close is ignored.
-    void ShowRewardedAd(std::function<void()> onComplete);
+    // after the close is ignored. `onClosed`, when given, runs on the main thread once the advert
+    // is over, rewarded or not (also when none could be shown).
+    void ShowRewardedAd(std::function<void()> onComplete, std::function<void()> onClosed = {});
     // Sets the online time budget to minutes x 60 seconds ("mpTimeLeft", replaced, not added) and
     // "nAt" to now, which also starts 10 minutes without interstitials; saves.
     void GrantLimitedMultiplayerTime(int minutes);

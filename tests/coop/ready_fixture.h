@@ -49,6 +49,16 @@ namespace lobbyroom {
 // Scenes the host's mode choice and level buttons load; empty here.
 inline const std::vector<std::string> kRunScenes = {"Multiplayer", "Versus", "Adventure1"};
 
+// The object at "Root/child/..." in `engine`'s scenes (inactive ones too).
+inline engine::GameObject* FindIn(engine::Engine& engine, const std::string& path) {
+    engine::Engine::Scope scope(engine);
+    size_t slash = path.find('/');
+    engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+    return t ? t->gameObject() : nullptr;
+}
+
 struct Device {
     static engine::EngineConfig Config() { return engine::EngineConfig{}; }
     explicit Device(std::string l) : label(std::move(l)), engine(Config()) {
@@ -82,15 +92,7 @@ struct Device {
         });
     }
     // The object at "Root/child/..." (inactive ones too).
-    engine::GameObject* Find(const std::string& path) {
-        return In([&]() -> engine::GameObject* {
-            size_t slash = path.find('/');
-            engine::GameObject* root = engine::GameObject::Find(path.substr(0, slash));
-            if (!root || slash == std::string::npos) return root;
-            engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-            return t ? t->gameObject() : nullptr;
-        });
-    }
+    engine::GameObject* Find(const std::string& path) { return FindIn(engine, path); }
     template <class T>
     T* Get(const std::string& path) {
         engine::GameObject* go = Find(path);
@@ -255,7 +257,7 @@ protected:
         o.playerData = Profile(name, skin);
         auto created = host.In([&] { return online.CreateLobby("NameLobby77", 2, o); });
         if (!AwaitTask(created) || !created.result()) return false;
-        host.lobby()->joinLobby = created.result().value();
+        host.lobby()->AdoptLobby(created.result().value(), true);
         host.lobby()->player1Id = host.playerId;
         return true;
     }
@@ -268,8 +270,9 @@ protected:
         auto joined = guest.In([&] { return online.JoinLobbyByCode(code, o); });
         if (!AwaitTask(joined) || !joined.result()) return false;
         online::Lobby record = joined.result().value();
+        guest.lobby()->AdoptLobby(record, false);
+        host.lobby()->joinLobby = record;
         for (Device* d : {&guest, &host}) {
-            d->lobby()->joinLobby = record;
             d->lobby()->player1Id = host.playerId;
             d->lobby()->player2Id = guest.playerId;
         }

@@ -26,8 +26,8 @@ TEST_F(QrTest, EveryShareTapCopiesTheCodeAndOnlyTheFirstOpensTheShareSheet) {
     PenguinMultiplayerLobby* lobby = d.lobby();
     EXPECT_FALSE(lobby->onShareCode);
 
-    d.room()->isFocus = false;  // the share sheet covers the game
     ASSERT_TRUE(d.Click(kShare));
+    d.room()->isFocus = false;  // the share sheet covers the game
     EXPECT_EQ(d.In([&] { return clipboard.GetText(); }), code);
     EXPECT_TRUE(lobby->onShareCode);
     EXPECT_TRUE(d.room()->isIntentionallySharing);
@@ -55,11 +55,39 @@ TEST_F(QrTest, EveryShareTapCopiesTheCodeAndOnlyTheFirstOpensTheShareSheet) {
     // Back in the game: the copy stays, and a later tap opens a new sheet.
     EXPECT_EQ(d.In([&] { return clipboard.GetText(); }), code);
     ASSERT_TRUE(d.Click(kShare));
-    Step();
+    d.room()->isFocus = false;
+    Step(3);
     EXPECT_EQ(d.engine.Service<sdk::ShareSheet>().requests().size(), 2u);
     d.room()->isFocus = true;
     Step(2);
     EXPECT_FALSE(lobby->onShareCode);
+}
+
+// A sheet that never takes the focus, or never gives it back, does not hold repairs back for ever.
+TEST_F(QrTest, AShareEndsWhenTheSheetNeverTakesOrNeverReturnsTheFocus) {
+    Device& d = AddDevice("solo", "Sol", 0);
+    ASSERT_TRUE(OpenLobby(d, "Sol", 0));
+    Host(d);
+    Step(2);
+    PenguinMultiplayerLobby* lobby = d.lobby();
+    struct Case {
+        const char* name;
+        bool takesFocus;
+        double endsAfter;  // seconds
+    };
+    for (const Case c : {Case{"never takes it", false, LobbyManager::kShareFocusLossWait},
+                         Case{"keeps it", true, LobbyManager::kShareFocusReturnWait}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(d.Click(kShare));
+        if (c.takesFocus) d.room()->isFocus = false;
+        Seconds(c.endsAfter - 0.2);
+        EXPECT_TRUE(lobby->onShareCode);
+        Seconds(0.4);
+        EXPECT_FALSE(lobby->onShareCode);
+        EXPECT_FALSE(d.room()->isProcessing);
+        d.room()->isFocus = true;
+    }
+    EXPECT_TRUE(d.Warned("The share sheet kept the focus too long - sharing ended"));
 }
 
 TEST(Clipboard, WithoutAWindowTheTextIsKeptInMemoryPerDeviceAndSaidOnce) {

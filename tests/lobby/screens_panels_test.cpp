@@ -165,8 +165,8 @@ TEST_F(PanelsTest, SharingTheCodeOpensOneShareSheetAndHoldsRepairsBackUntilFocus
     Host(d);
     Step(2);
     const std::string code = d.lobby()->joinLobby->lobbyCode;
-    d.room()->isFocus = false;  // the share sheet covers the game
     ASSERT_TRUE(d.Click(std::string(kCodeGroup) + "/ButtonShare"));
+    d.room()->isFocus = false;  // the share sheet covers the game
     Step(3);
     ASSERT_TRUE(d.Click(std::string(kCodeGroup) + "/ButtonShare"));
     Step(3);

@@ -31,6 +31,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/coop/ready_fixture.h"
 #include "tests/server/server_fixture.h"
 
 namespace lobbytest {
@@ -43,10 +44,11 @@ struct LogLine {
     double at;  // the engine's real-time clock (virtual seconds)
 };
 
-// One device.
+// One device. With `screens` its menu holds the real lobby screens, whose periodic checks run;
+// without, only a still lobby screen and the notice box.
 class Device {
 public:
-    Device(const std::string& name, uint16_t port) : engine(Config()) {
+    Device(const std::string& name, uint16_t port, bool screens = false) : engine(Config()), screens_(screens) {
         engine.setLogSink([this](engine::LogLevel level, const std::string& text) {
             logs.push_back({level, text, engine.time().unscaledTime});
         });
@@ -60,7 +62,14 @@ public:
         transport.lingerSeconds = 0.2;
         engine.Service<net::NetworkManager>().SetTransport(std::make_unique<net::EnetTransport>(transport));
 
+        if (screens_) lobbyroom::RegisterSkins(engine.resources(), 6);
         engine.RegisterScene("_FirstScene", [this, name] {
+            if (screens_) {
+                engine::GameObject::Create("MainThreadRunned")->AddComponent<MainThreadRunned>();
+                engine::GameObject* db = engine::GameObject::Create("CharDB");
+                db->AddComponent<CharDB>();
+                engine::DontDestroyOnLoad(db);
+            }
             BuildSessionRoster();
             engine::GameObject* holder = engine::GameObject::Create("PenguinMultiplayerLobby");
             lobbyRef = AddLobbySession(*holder);
@@ -153,12 +162,18 @@ public:
     engine::Ref<Notice> notice;
 
 private:
+    bool screens_ = false;
     static engine::EngineConfig Config() {
         engine::EngineConfig c;
         c.headless = true;
         return c;
     }
     void BuildMenu() {
+        if (screens_) {
+            lobbyroom::BuildTestMenu();
+            notice = Notice::Instance.get();
+            return;
+        }
         // The lobby screen is present (its instance gates the relay switch) but kept still: its own
         // periodic checks would start reconnections of their own.
         engine::GameObject* screen = engine::GameObject::Create("LobbyUI");
@@ -176,8 +191,8 @@ class LobbyServiceTest : public servertest::ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
-        host = std::make_unique<Device>("Host", srv->httpPort());
-        guest = std::make_unique<Device>("Guest", srv->httpPort());
+        host = std::make_unique<Device>("Host", srv->httpPort(), Screens());
+        guest = std::make_unique<Device>("Guest", srv->httpPort(), Screens());
         host->WatchEvents();
         guest->WatchEvents();
     }
@@ -186,6 +201,8 @@ protected:
         guest.reset();
         ServerTest::TearDown();
     }
+    // Whether the devices' menus hold the real lobby screens with their periodic checks.
+    virtual bool Screens() const { return false; }
 
     // Steps both devices by dt virtual seconds per round until pred holds; false after
     // `virtualSeconds` of virtual time (or 20 real seconds).

@@ -36,18 +36,20 @@ TEST_F(ReconnectTest, TransportFailureFlagsDecideWhetherToReconnectNow) {
         {"share", false, false, true, true, false, "User is sharing code - delaying reconnection"},
         {"none", false, false, false, true, true, "Triggering immediate relay reconnection"},
     };
+    // A device in a lobby: only a lobby it hosts or joined can be repaired.
+    HostRoom();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PenguinMultiplayerLobby& l = guest->lobby();
+        PenguinMultiplayerLobby& l = host->lobby();
         l.isRefreshingRelay = c.refreshing;
         l.isWatchAdsNow = c.ads;
         l.onShareCode = c.share;
         l.needRefreshRelay = false;
-        int starts = guest->Count("Starting reconnection process...");
-        guest->Do([](PenguinMultiplayerLobby& s) { s.HandleTransportFailure(); });
-        EXPECT_TRUE(guest->Logged(c.line));
+        int starts = host->Count("Starting reconnection process...");
+        host->Do([](PenguinMultiplayerLobby& s) { s.HandleTransportFailure(); });
+        EXPECT_TRUE(host->Logged(c.line));
         EXPECT_EQ(l.needRefreshRelay, c.needRefresh);
-        EXPECT_EQ(guest->Count("Starting reconnection process...") - starts, c.reconnects ? 1 : 0);
+        EXPECT_EQ(host->Count("Starting reconnection process...") - starts, c.reconnects ? 1 : 0);
         EXPECT_FALSE(l.onApplicationPause);
     }
 }

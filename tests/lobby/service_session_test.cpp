@@ -39,19 +39,19 @@ TEST_F(LobbyServiceTest, HostingPublishesRelayGenerationVersionAndProfile) {
     ASSERT_TRUE(Run([&] { return l.lobbyEvents != nullptr; }));
 }
 
-// A creation that fails at a service: "Creating lobby...", then "Failed to create lobby!", and no host.
+// A creation that fails at a service: "Creating lobby...", then "Failed to create lobby!", no host,
+// and no lobby left behind, on the device or at the service.
 TEST_F(LobbyServiceTest, FailedCreationsReportAndStartNoHost) {
     struct Case {
         const char* operation;
         int reason;
-        bool lobbyKept;       // the lobby of the first step stays in joinLobby
         bool relayAllocated;  // the relay was asked for an allocation
         int generation;
     };
     const Case cases[] = {
-        {"createLobby", online::kLobbyInternal, false, false, 0},
-        {"createAllocation", online::kRelayInternal, true, false, 0},
-        {"updateLobbyData", online::kLobbyInternal, true, true, 1},
+        {"createLobby", online::kLobbyInternal, false, 0},
+        {"createAllocation", online::kRelayInternal, false, 0},
+        {"updateLobbyData", online::kLobbyInternal, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -60,9 +60,11 @@ TEST_F(LobbyServiceTest, FailedCreationsReportAndStartNoHost) {
         Fault(c.operation, 1, c.reason);
         host->Do([](PenguinMultiplayerLobby& l) { l.CreateLobby("NameLobby1", true); });
         ASSERT_TRUE(Run([&] { return host->events.createdFailed > 0; })) << host->Dump();
+        ASSERT_TRUE(Run([&] { return AdminLobbies()["lobbies"].empty(); }, 2));
         RunFor(0.5);
         EXPECT_EQ(host->events.order, (std::vector<std::string>{"OnCreatedLobbyJoined", "OnCreatedLobbyFailed"}));
-        EXPECT_EQ(host->lobby().joinLobby.has_value(), c.lobbyKept);
+        EXPECT_FALSE(host->lobby().joinLobby);
+        EXPECT_EQ(host->lobby().phase, PenguinMultiplayerLobby::LobbyPhase::None);
         EXPECT_EQ(host->lobby().relayGeneration, c.generation);
         EXPECT_EQ(AdminRelay()["allocations"].size(), c.relayAllocated ? 1u : 0u);
         EXPECT_FALSE(host->network().IsListening());
