@@ -298,6 +298,15 @@ void PenguinMultiplayerLobby::KickPlayer(std::string playerId) { KickPlayerFlow(
 
 engine::Task<> PenguinMultiplayerLobby::KickPlayerFlow(std::string playerId) {
     if (!IsLobbyHost()) co_return;
+    if (playerId.empty()) {
+        // A roster record whose sign-in id has not arrived yet: in a two-player lobby the one
+        // to kick is the other member.
+        const std::string me = Online().PlayerId();
+        for (const online::LobbyPlayer& p : joinLobby->players)
+            if (p.id != me) playerId = p.id;
+        engine::LogWarning("[KickPlayer] No player id given - kicking the other member: " + playerId);
+        if (playerId.empty()) co_return;
+    }
     std::string lobbyId = joinLobby->id;
     auto removed = co_await Online().RemovePlayer(lobbyId, playerId);
     if (!removed) engine::LogError(online::Describe(removed.error()));

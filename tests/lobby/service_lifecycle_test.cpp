@@ -165,6 +165,22 @@ TEST_F(LifecycleTest, TheHostLeavingEndsTheRoomForTheGuest) {
     ExpectServerClean();
 }
 
+// The host kicks the guest: the guest is out of the lobby and the network, and stays quiet; the
+// host keeps its room.
+TEST_F(LifecycleTest, AKickedGuestEndsItsLobby) {
+    Pair();
+    ASSERT_TRUE(Run([&] { return Active(*host, "Canvas/MultiPlayerPenguin/Penguin2/ButtonKick"); }, 3));
+    ASSERT_TRUE(Click(*host, "Canvas/MultiPlayerPenguin/Penguin2/ButtonKick"));
+    ASSERT_TRUE(Run([&] { return guest->lobby().phase == Phase::None && OnlyLobby()["players"].size() == 1; }, 10))
+        << guest->Dump();
+    RunFor(1);
+    ExpectNoLobby(*guest);
+    EXPECT_FALSE(Active(*guest, kRoomGroup));
+    ExpectSilence(*guest, 130);
+    EXPECT_EQ(host->lobby().phase, Phase::Hosting);
+    EXPECT_TRUE(host->network().IsHost());
+}
+
 // The guest's lobby is gone while its host is gone too: a bounded number of tries, a notice, and
 // the lobby entry screen, whether the service said so by a change event or by its reads.
 TEST_F(LifecycleTest, AGuestWhoseLobbyVanishedIsToldAndReturnsToTheEntryScreen) {

@@ -154,6 +154,23 @@ TEST_F(RelayTest, SwitchToAnUnknownCodeGivesUpAfterSevenAttempts) {
     EXPECT_EQ(guest->events.relayChanged, 0);
 }
 
+// A second switch while one runs does not start another: the running one takes the newer code.
+TEST_F(RelayTest, ASecondSwitchHandsItsCodeToTheRunningOne) {
+    Pair();
+    std::string code = host->lobby().currentRelayCode;
+    guest->Do([](PenguinMultiplayerLobby& l) { l.ClientMenyesuaikanDenganCurrentRelayCode("QQQQQQ"); });
+    RunFor(1);
+    guest->Do([code](PenguinMultiplayerLobby& l) { l.ClientMenyesuaikanDenganCurrentRelayCode(code); });
+    EXPECT_TRUE(guest->Logged("Relay switch already in progress - it will use code: " + code));
+    ASSERT_TRUE(Run([&] { return BothConnected() && !guest->lobby().isSwitchingRelay; }, 15)) << guest->Dump();
+    EXPECT_EQ(guest->Count("Reconnecting to new relay: "), 1);
+    EXPECT_TRUE(guest->Logged("Switching to the newer relay code: " + code));
+    EXPECT_EQ(guest->Count("[JoinRelay] Attempting to join relay with code: QQQQQQ"), 0);
+    EXPECT_TRUE(guest->Logged("Successfully joined relay on attempt 1"));
+    EXPECT_EQ(guest->lobby().currentRelayCode, code);
+    EXPECT_EQ(guest->events.relayChanged, 1);
+}
+
 TEST(RelayBackoff, DoublesFromHalfASecondUpToTenSeconds) {
     const int expected[] = {500, 1000, 2000, 4000, 8000, 10000, 10000};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(PenguinMultiplayerLobby::RetryDelayMs(i), expected[i]) << i;
