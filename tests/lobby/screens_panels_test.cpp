@@ -260,6 +260,22 @@ TEST_F(PanelsTest, ReenteringTheMenuWithASoundLinkShowsTheRoomWithoutReconnectin
     for (const auto& w : host_->warnings) EXPECT_EQ(w.find("[LobbyUI] Lobby was active but"), std::string::npos) << w;
 }
 
+// The lobby ended while the player was away (say, in a run): the menu opens in its solo look, with
+// no room code to show.
+TEST_F(PanelsTest, ReenteringTheMenuAfterTheLobbyEndedShowsTheSoloLook) {
+    Device& d = AddDevice("solo", "Sol", 0);
+    d.In([&] {
+        d.roster()->onLobbyActiveted = true;
+        engine::SceneManager::LoadScene("Menu");
+    });
+    Step(2);
+    EXPECT_TRUE(d.Info("[LobbyUI] Lobby was active but it has ended - back to the solo look"));
+    EXPECT_FALSE(d.roster()->onLobbyActiveted);
+    EXPECT_TRUE(d.Active("Canvas/SinglePlayerPenguin"));
+    EXPECT_FALSE(d.Active("Canvas/OnLobbyActivated"));
+    EXPECT_FALSE(d.Info("[LobbyUI] Auto-reconnecting to lobby after disconnect..."));
+}
+
 TEST_F(PanelsTest, ABrokenLinkIsRepairedOnReturnAndCaughtByTheFiveSecondCheck) {
     Device& d = AddDevice("solo", "Sol", 0);
     ASSERT_TRUE(OpenLobby(d, "Sol", 0));

@@ -168,6 +168,24 @@ TEST_F(TimeGate, ARewardedAdvertClosedEarlyGrantsNothing) {
     EXPECT_EQ(NoticeText(), "Please watch the entire ad to continue.");
 }
 
+// An advert offered inside a lobby holds relay repairs back only while it plays: closed before its
+// reward, the hold ends too.
+TEST_F(TimeGate, AnInLobbyAdvertClosedEarlyStopsHoldingRepairsBack) {
+    Build(0);
+    PenguinMultiplayerLobby* lobby = AddLobbySession(*engine::GameObject::Create("PenguinMultiplayerLobby"));
+    screen()->SingleOrMultiPenguin(true);
+    Settle(1, 1.0);
+    ASSERT_TRUE(ui::Click(Find("Canvas/OnLobbyActivated/ButtonWatchAds")));
+    EXPECT_TRUE(lobby->isWatchAdsNow);
+    Settle(4, 0.25);
+    CloseAdvert();
+    Settle(20, 0.25);
+    EXPECT_FLOAT_EQ(Budget(), 0);
+    EXPECT_FALSE(lobby->isWatchAdsNow);
+    lobby->HandleTransportFailure();
+    EXPECT_FALSE(Logged("User is watching ads - delaying reconnection"));
+}
+
 TEST_F(TimeGate, TheTwoLooksShowTheirOwnObjects) {
     Build(600);
     struct Look {
