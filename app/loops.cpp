@@ -75,34 +75,59 @@ void ApplyBefore(engine::Engine& eng, const ScriptEvent& e, std::vector<ScriptEv
     }
 }
 
+// A loaded script played frame by frame: events due before a frame go in, and the screenshots,
+// dumps and quit they ask for are done after it. Both loops use it, so a script means the same
+// in a window as headless.
+class ScriptPlayer {
+public:
+    bool Load(const std::string& file) { return LoadScript(file, script_); }
+    bool Done() const { return next_ >= script_.size() && later_.empty(); }
+
+    PendingAfter Before(engine::Engine& eng, long frame) {
+        PendingAfter after;
+        while (next_ < script_.size() && script_[next_].frame <= frame) ApplyBefore(eng, script_[next_++], later_, after);
+        auto due = std::move(later_);
+        later_.clear();
+        for (auto& e : due) {
+            if (e.frame <= frame) ApplyBefore(eng, e, later_, after);
+            else later_.push_back(e);
+        }
+        return after;
+    }
+
+    // Screenshots and dumps of this frame; false when one could not be written.
+    static bool After(Game& game, const Options& options, long frame, PendingAfter& after) {
+        bool ok = true;
+        for (auto& s : options.screenshots)
+            if (s.frame == frame) after.screenshots.push_back(s.file);
+        for (auto& f : after.screenshots)
+            if (!game.Screenshot(f)) ok = false;
+        for (auto& f : after.dumps)
+            if (!WriteSceneDump(game.engine(), f)) ok = false;
+        return ok;
+    }
+
+private:
+    std::vector<ScriptEvent> script_;
+    size_t next_ = 0;
+    std::vector<ScriptEvent> later_;
+};
+
 }  // namespace
 
 int RunHeadless(Game& game, const Options& options) {
     engine::Engine& eng = game.engine();
-    std::vector<ScriptEvent> script;
-    if (!LoadScript(options.script, script)) return 2;
-    size_t next = 0;
-    std::vector<ScriptEvent> later;
+    ScriptPlayer script;
+    if (!script.Load(options.script)) return 2;
     long frame = 0;
     int rc = 0;
     while (options.frames < 0 || frame < options.frames) {
         ++frame;
-        PendingAfter after;
-        while (next < script.size() && script[next].frame <= frame) ApplyBefore(eng, script[next++], later, after);
-        auto due = std::move(later);
-        later.clear();
-        for (auto& e : due) {
-            if (e.frame <= frame) ApplyBefore(eng, e, later, after);
-            else later.push_back(e);
-        }
+        PendingAfter after = script.Before(eng, frame);
         eng.Step(options.dt);
-        for (auto& s : options.screenshots)
-            if (s.frame == frame) after.screenshots.push_back(s.file);
-        for (auto& f : after.screenshots)
-            if (!game.Screenshot(f)) rc = 1;
-        for (auto& f : after.dumps) WriteSceneDump(eng, f);
+        if (!ScriptPlayer::After(game, options, frame, after)) rc = 1;
         if (after.quit || eng.quitRequested() || StopSignalled()) break;
-        if (options.frames < 0 && next >= script.size() && later.empty() && options.script.empty()) {
+        if (options.frames < 0 && script.Done() && options.script.empty()) {
             engine::LogError("a headless run needs --frames or a script that quits");
             return 2;
         }
@@ -113,27 +138,31 @@ int RunHeadless(Game& game, const Options& options) {
 
 int RunWindow(Game& game, const Options& options) {
     engine::Engine& eng = game.engine();
+    ScriptPlayer script;
+    if (!script.Load(options.script)) return 2;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     long frame = 0;
+    int rc = 0;
     while (!eng.quitRequested() && !StopSignalled() && (options.frames < 0 || frame < options.frames)) {
         ++frame;
         auto now = clock::now();
         double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
         last = now;
+        PendingAfter after = script.Before(eng, frame);
         eng.Step(dt);
         {
             engine::Engine::Scope scope(eng);
             eng.Service<render::Renderer>().Present();
         }
-        for (auto& s : options.screenshots)
-            if (s.frame == frame) game.Screenshot(s.file);
+        if (!ScriptPlayer::After(game, options, frame, after)) rc = 1;
+        if (after.quit) break;
         int fps = eng.time().targetFrameRate > 0 ? eng.time().targetFrameRate : 60;
         auto frameEnd = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(frameEnd);
     }
-    if (!options.dump.empty()) WriteSceneDump(eng, options.dump);
-    return 0;
+    if (!options.dump.empty() && !WriteSceneDump(eng, options.dump)) rc = 1;
+    return rc;
 }
 
 }  // namespace app

@@ -14,8 +14,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::cout << app::UsageText();
+        std::cout << app::HelpText();
         return 0;
+    }
+    // A game that cannot keep its save would play on and lose it: refuse before starting.
+    std::string dataDir = options->dataDir.empty() ? app::DefaultDataDir() : options->dataDir;
+    if (!app::PrepareDataDir(dataDir, error)) {
+        std::cerr << "snowvault: " << error << "\n";
+        return 2;
     }
 
     app::InstallStopSignals();

@@ -27,6 +27,13 @@ struct Options {
 // Parses argv; on a bad argument answers nullopt and sets `error` to a clear message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// The usage line and one line on every flag (what --help prints).
+std::string HelpText();
+// True for an http:// or https:// URL with a host.
+bool IsHttpUrl(const std::string& url);
+// Makes the data folder if missing and checks it is a folder the game can write in; false with
+// `error` set otherwise.
+bool PrepareDataDir(const std::string& dir, std::string& error);
 // The default data folder for this user.
 std::string DefaultDataDir();
 

@@ -53,6 +53,8 @@ void CanvasManager::Start() {
     // Every visit to the menu starts from the single-player endless run.
     SetGameType(GT::endless);
     SetPlayerType(PT::single);
+    // Whatever way led back here (key X, a shop, the lobby), no run is under way in the menu.
+    ClearStartFlags();
     InitUICurrency();
     if (DATA* data = DATA::instance.get()) {
         fish = data->GetFish();
@@ -109,6 +111,14 @@ void CanvasManager::StartFlags() {
     GameControl::replaying = true;
 }
 
+void CanvasManager::ClearStartFlags() {
+    if (GameControl* gc = GameControl::inst.get()) {
+        gc->isPlaying = false;
+        gc->isGameOver = false;
+    }
+    GameControl::replaying = false;
+}
+
 void CanvasManager::LoadByName(const std::string& scene) {
     if (!engine::Engine::Current().HasScene(scene)) {
         // Screens still to come keep their buttons; until then a tap only says so.
@@ -145,6 +155,14 @@ void CanvasManager::Play() {
 void CanvasManager::Back() {
     Tap();
     if (panel) panel->SetActive(false);
+    ClearStartFlags();
+}
+
+void CanvasManager::CloseModeGame() {
+    Tap();
+    ClearStartFlags();
+    if (modePanel) modePanel->SetActive(false);
+    if (controlPanel) controlPanel->SetActive(true);
 }
 
 void CanvasManager::OpenModeGame(const std::string& what) {
@@ -280,7 +298,7 @@ void CanvasManager::trySave() {
 }
 
 void CanvasManager::ManualLogin() {
-    if (PlayGamesManager* pg = PlayGamesManager::Instance.get()) pg->ManualSignin();
+    if (PlayGamesManager* pg = PlayGamesManager::Instance.get()) pg->ManualSignin(true);
     else engine::LogError("CanvasManager: no game services to sign in to");
 }
 

@@ -55,8 +55,10 @@ public:
     void Clothes();
     // Shows the play panel and fades it in.
     void Play();
-    // Hides the play panel.
+    // Hides the play panel; the menu is as it first opened (no run marked started).
     void Back();
+    // Leaves the mode choice for who plays, taking back the start flags OpenModeGame set.
+    void CloseModeGame();
     // "single" / "local" set the player type (other texts leave it); start flags; the mode
     // panel replaces the control panel.
     void OpenModeGame(const std::string& what);
@@ -83,6 +85,9 @@ public:
 private:
     void Tap();
     void StartFlags();
+    // The menu holds no run: nothing playing, nothing over, the next run not started yet, so
+    // the back key quits.
+    void ClearStartFlags();
     void LoadByName(const std::string& scene);
     void OneTime();
 };

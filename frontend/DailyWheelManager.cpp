@@ -65,6 +65,13 @@ std::optional<DailyWheelManager::ServiceDate> DailyWheelManager::ParseDate(const
     return d;
 }
 
+std::string DailyWheelManager::LogSafe(const std::string& body) {
+    std::string out = body.substr(0, kMaxReplyBytes);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    return out;
+}
+
 DailyWheelManager::DailyWheelManager() = default;
 DailyWheelManager::~DailyWheelManager() = default;
 
@@ -97,6 +104,7 @@ engine::Task<> DailyWheelManager::CheckDailySpin() {
     online::HttpRequest request;
     request.method = "GET";
     request.path = path;
+    request.maxBodyBytes = kMaxReplyBytes;
     online::HttpReply reply = co_await http_->Send(std::move(request));
     if (!self) co_return;
     if (!reply.reached || reply.status < 200 || reply.status >= 300) {
@@ -104,14 +112,20 @@ engine::Task<> DailyWheelManager::CheckDailySpin() {
                            (reply.reached ? "status " + std::to_string(reply.status) : reply.error));
         co_return;
     }
+    if (reply.cut) {
+        engine::LogWarning("[DailyWheel] The daily time reply is longer than " + std::to_string(kMaxReplyBytes) +
+                           " bytes; it starts: " + LogSafe(reply.body));
+        co_return;
+    }
     self->Apply(reply.body);
 }
 
 void DailyWheelManager::Apply(const std::string& body) {
-    engine::LogInfo("jsonResponse : " + body);
+    // The body comes from the network: logged only in its safe form.
+    engine::LogInfo("jsonResponse : " + LogSafe(body));
     std::optional<ServiceDate> date = ParseDate(body);
     if (!date) {
-        engine::LogError("Failed to parse date: " + body);
+        engine::LogError("Failed to parse date: " + LogSafe(body));
         return;
     }
     timeData.currentDateTime = date->Iso();

@@ -31,6 +31,9 @@ public:
         std::string Today() const;  // "yyyy-MM-dd"
     };
 
+    // The longest reply read from the service; its date text is 19 bytes.
+    static constexpr size_t kMaxReplyBytes = 64;
+
     std::string url;  // the daily time service ("http://host[:port]/path"); empty = no service
     TimeData timeData;
 
@@ -47,6 +50,8 @@ public:
     // The whole text as "MM/dd/yyyy HH:mm:ss" (two-digit month and day, four-digit year, 24-hour
     // clock), whatever the device's language; nullopt for anything else.
     static std::optional<ServiceDate> ParseDate(const std::string& text);
+    // The reply as it may be logged: at most kMaxReplyBytes, control and non-ASCII bytes as '?'.
+    static std::string LogSafe(const std::string& body);
 
 private:
     // What the date in `body` grants (steps after a successful request).

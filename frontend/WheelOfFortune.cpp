@@ -6,6 +6,7 @@
 #include "core/DATA.h"
 #include "core/Notice.h"
 #include "core/Sfx.h"
+#include "frontend/CanvasManager.h"
 #include "frontend/CharDB.h"
 #include "frontend/DailyWheelManager.h"
 #include "frontend/ShopManager.h"
@@ -86,19 +87,13 @@ engine::Task<> WheelOfFortune::StartWheel() {
     SyncStatus();
 
     if (Whirlix* wheel = whirlix.get()) {
-        wheel->wheelPieces.clear();
-        for (const MySkin& mine : data->GetMySkins()) {
-            std::shared_ptr<SkinSO> skin = data->GetSkinSOByNameFile(mine.id);
-            if (!skin) {
-                engine::LogError("[Wheel] The wheel's skin \"" + mine.id + "\" is not in the game; it is left out");
-                continue;
-            }
-            WheelPiece piece;
-            piece.skinSO = skin;
-            piece.Label = skin->skinName;
-            piece.Amount = 1;
-            piece.Chance = skin->chance * 100;
-            wheel->wheelPieces.push_back(piece);
+        BuildPieces(*wheel, *data);
+        // A stored set whose skins are all unknown (an older catalogue) would leave the wheel
+        // empty for good: draw a fresh set.
+        if (wheel->wheelPieces.empty() && !data->GetMySkins().empty()) {
+            engine::LogWarning("[Wheel] None of the stored wheel skins is in the game; drawing a new set");
+            InitializeSkinSO();
+            BuildPieces(*wheel, *data);
         }
     }
 
@@ -114,6 +109,25 @@ engine::Task<> WheelOfFortune::StartWheel() {
         });
     self->CheckBubbleBtnMenuFortuneWheel();
     self->RefreshCurrency();
+}
+
+void WheelOfFortune::BuildPieces(Whirlix& wheelRef, DATA& dataRef) {
+    Whirlix* wheel = &wheelRef;
+    DATA* data = &dataRef;
+    wheel->wheelPieces.clear();
+    for (const MySkin& mine : data->GetMySkins()) {
+        std::shared_ptr<SkinSO> skin = data->GetSkinSOByNameFile(mine.id);
+        if (!skin) {
+            engine::LogError("[Wheel] The wheel's skin \"" + mine.id + "\" is not in the game; it is left out");
+            continue;
+        }
+        WheelPiece piece;
+        piece.skinSO = skin;
+        piece.Label = skin->skinName;
+        piece.Amount = 1;
+        piece.Chance = skin->chance * 100;
+        wheel->wheelPieces.push_back(piece);
+    }
 }
 
 void WheelOfFortune::SyncStatus() { charStatus = penguin_shop::LoadOwnedFlags(maxChar, &storedTail_); }
@@ -379,6 +393,8 @@ void WheelOfFortune::RefreshCurrency() {
     if (!data) return;
     if (txtGem) txtGem->setText(std::to_string(data->GetGem()));
     if (txtFish) txtFish->setText(std::to_string(data->GetFish()));
+    // The menu under the wheel shows the same balances.
+    if (CanvasManager* menu = CanvasManager::instance.get()) menu->InitUICurrency();
 }
 
 void WheelOfFortune::CheckBubbleBtnMenuFortuneWheel() {

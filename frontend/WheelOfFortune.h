@@ -11,6 +11,7 @@
 #include "frontend/WheelPiece.h"
 #include "platform/engine/engine.h"
 
+class DATA;
 class Whirlix;
 namespace ui {
 class Button;
@@ -99,6 +100,8 @@ public:
 
 private:
     engine::Task<> StartWheel();
+    // The wheel's pieces from the stored set: one per skin the game knows.
+    void BuildPieces(Whirlix& wheel, DATA& data);
     void SetEndAction();
     bool Owned(int index) const { return index >= 0 && index < static_cast<int>(charStatus.size()) && charStatus[index]; }
     std::vector<bool> storedTail_;  // stored owned flags past the catalogue, kept on write

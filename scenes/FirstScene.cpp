@@ -3,6 +3,7 @@
 #include "core/DATA.h"
 #include "lobby/PenguinMultiplayerLobby.h"
 #include "core/MainThreadRunned.h"
+#include "core/Notice.h"
 #include "services/FirebaseManager.h"
 #include "core/SceneSetting.h"
 #include "platform/audio/audio_clip.h"
@@ -21,6 +22,8 @@ namespace scenes {
 using engine::GameObject;
 
 namespace {
+
+constexpr const char* kThanksText = "Thank you! Your purchase is complete.";
 
 // Purchasing is set up once the save record is loaded, so that a restored purchase lands in it.
 engine::Routine SetUpPurchasing(engine::Ref<IAPGoogle> iap) {
@@ -79,6 +82,12 @@ void BuildFirstScene() {
                [iapRef] {
                    if (iapRef) iapRef->BuyTermurah();
                });
+    // A purchase closes the offer, says thank you and takes the menu's VIP button away.
+    iap->onPurchased = [settingRef] {
+        if (settingRef) settingRef->CloseVIPOffer();
+        if (GameObject* button = GameObject::Find("VIPButton")) button->SetActive(false);
+        if (Notice* n = Notice::Instance.get()) n->Show("Notice!", kThanksText, false, std::string());
+    };
     // A boot scene loaded again is torn down by its SceneSetting; only the first one sets up.
     if (engine::FindObjectsOfType<IAPGoogle>().size() == 1) iap->StartCoroutine(SetUpPurchasing(iapRef));
 

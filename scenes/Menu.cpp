@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/menu_art.h"
+#include "core/DATA.h"
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "core/GoMain.h"
@@ -216,12 +217,7 @@ PlayPanels BuildPlayPanel(Transform* canvas, engine::Ref<CanvasManager> menu) {
     out.modePanel->SetActive(false);
 
     // Back: from the mode choice to who plays; from who plays out of the panel.
-    engine::Ref<GameObject> controlRef(out.controlPanel), modeRef(out.modePanel);
-    MakeBigButton(mode, "ModeBackButton", "Back", {0, -220}, {220, 76}, palette::kButton, [controlRef, modeRef] {
-        if (Sfx* s = Sfx::sfx.get()) s->PlayClip(CanvasManager::kTapClip);
-        if (modeRef) modeRef->SetActive(false);
-        if (controlRef) controlRef->SetActive(true);
-    });
+    MakeBigButton(mode, "ModeBackButton", "Back", {0, -220}, {220, 76}, palette::kButton, call(&CanvasManager::CloseModeGame));
     MakeBigButton(control, "BackButton", "Back", {0, -220}, {220, 76}, palette::kButton, call(&CanvasManager::Back));
     shade->gameObject()->SetActive(false);
     return out;
@@ -302,13 +298,14 @@ void BuildMenu() {
         }
     }
 
-    // The VIP offer of the boot scene (it stays hidden once a purchase was made).
-    MakeButton(canvas, "VIPButton", "VIP", {95, -172}, {150, 56}, {0.86f, 0.62f, 0.12f, 1},
+    // The VIP offer of the boot scene; no button once a purchase was made.
+    ui::Button* vipButton = MakeButton(canvas, "VIPButton", "VIP", {95, -172}, {150, 56}, {0.86f, 0.62f, 0.12f, 1},
                [] {
                    if (SceneSetting* setting = SceneSetting::sceneSetting.get()) setting->ShowVIPOffer();
                    else engine::LogWarning("[Menu] No VIP offer without the boot scene");
                },
                Anchor::TopLeft(), Art("MenuPill"));
+    if (DATA* data = DATA::instance.get(); data && data->savedata.purchase) vipButton->gameObject()->SetActive(false);
 
     // Title and best score.
     MakeImage(canvas, "Title", {0, -250}, {500, 156}, engine::Color::white(), Art("MenuTitle"), Anchor::Top())
@@ -342,7 +339,7 @@ void BuildMenu() {
     MakeRoundButton(canvas, "LeaderboardButton", "MenuIconTrophy", "Top Scores", {195, 152}, roundTint,
                     call(&CanvasManager::Leaderboard));
 
-    // Bottom strip: game services, about, and the penguin test ground.
+    // Bottom strip: game services and about.
     auto small = [&](const std::string& name, const std::string& icon, const std::string& label, float x,
                      std::function<void()> fn) {
         ui::Button* b = MakeButton(canvas, name, "", {x, 38}, {120, 52}, {0.10f, 0.24f, 0.45f, 0.85f}, std::move(fn),
@@ -350,14 +347,13 @@ void BuildMenu() {
         MakeImage(&b->transform(), "Icon", {-38, 0}, {34, 34}, engine::Color::white(), Art(icon))->setRaycastTarget(false);
         MakeText(&b->transform(), "Label", label, 18, {14, 0}, {80, 40}, palette::kText)->setBold(true);
     };
-    small("CloudSaveButton", "MenuIconCloud", "Saves", -195, call(&CanvasManager::trySave));
-    small("SignInButton", "MenuIconSignIn", "Sign in", -65, call(&CanvasManager::ManualLogin));
+    small("CloudSaveButton", "MenuIconCloud", "Saves", -130, call(&CanvasManager::trySave));
+    small("SignInButton", "MenuIconSignIn", "Sign in", 0, call(&CanvasManager::ManualLogin));
     Notice* notice = MakeNotice();
     engine::Ref<Notice> noticeRef(notice);
-    small("AboutButton", "MenuIconInfo", "About", 65, [noticeRef] {
+    small("AboutButton", "MenuIconInfo", "About", 130, [noticeRef] {
         if (noticeRef) noticeRef->Show("Notice!", kAboutText, false, "");
     });
-    small("PenguinTestButton", "MenuIconPlay", "Test", 195, [] { engine::SceneManager::LoadScene("PenguinTest"); });
 
     PlayPanels play = BuildPlayPanel(canvas, menu);
     cm->panel = play.panel;

@@ -10,6 +10,7 @@
 #include "frontend/Whirlix.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/online/online_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -26,8 +27,8 @@ using engine::Vector2;
 
 namespace {
 
-// The daily time service's address; none is configured, so no daily free spin is granted.
-constexpr const char* kDailyTimeUrl = "";
+// The daily time service on the back end the game was given.
+constexpr const char* kDailyTimePath = "/v1/time";
 // How many skins of each rarity a set takes (normal, great, rare, epic, legend, mythic).
 constexpr int kCounts[6] = {3, 2, 2, 1, 1, 1};
 constexpr float kWheelY = 105;     // wheel centre above the screen's centre
@@ -170,7 +171,8 @@ WheelOfFortune* BuildWheelPanel(ui::Button* menuButton) {
     assets::RegisterWheelArt(engine::Engine::Current().resources());
 
     auto* daily = GameObject::Create("DailyWheelManager")->AddComponent<DailyWheelManager>();
-    daily->url = kDailyTimeUrl;
+    const auto* services = engine::Engine::Current().FindService<online::OnlineServices>();
+    daily->url = (services ? services->serverUrl() : std::string(online::kDefaultServerUrl)) + kDailyTimePath;
 
     // Over the menu's canvas, under the notice box's.
     GameObject* canvasObject = MakeCanvas("WheelCanvas", 100);

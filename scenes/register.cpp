@@ -23,7 +23,10 @@ void RegisterAll(engine::Engine& engine) {
     RegisterResources(engine);
     RegisterFirstScene(engine);
     RegisterMenu(engine);
+#ifdef SNOWVAULT_DEVELOPER
+    // The developers' test ground is not part of the game a player gets.
     RegisterPenguinTest(engine);
+#endif
     RegisterEndless(engine);
     RegisterWindy(engine);
     RegisterMultiplayer(engine);

@@ -51,6 +51,7 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
     api::RegisterLobbyRoutes(http, ctx);
     api::RegisterRelayRoutes(http, ctx);
     api::RegisterGameRoutes(http, ctx);
+    api::RegisterTimeRoutes(http, ctx);
     if (admin) api::RegisterAdminRoutes(http, ctx);
 
     // Answers that no route wrote (unknown paths, bodies over the size limit) get a JSON body too.

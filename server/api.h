@@ -26,8 +26,9 @@
 //   PUT    /v1/games/saves/{name}               {"data","playedMs"?,"description"?} -> metadata
 //   DELETE /v1/games/saves/{name}               -> {}
 //   (game services: server/game_routes.cpp)
+//   GET    /v1/time                             -> "MM/dd/yyyy HH:mm:ss" (text/plain, UTC; no token)
 //
-// Every call but sign-in carries "Authorization: Bearer <token>"; the caller is the token's
+// Every call but sign-in and the time carries "Authorization: Bearer <token>"; the caller is the token's
 // player, never a body field. Lobby and event JSON: server/lobby_json.h. Patches:
 // {key: {"value": text, "visibility": "public"|"member"|"private"} | null}. serverData:
 // {"connectionType":"udp","host","port","allocationId" (32 hex),"key" (base64url, 32 bytes),
@@ -90,6 +91,9 @@ void RegisterLobbyRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx)
 void RegisterRelayRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 void RegisterGameRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
 void RegisterAdminRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterTimeRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+// The clock's time in UTC as "MM/dd/yyyy HH:mm:ss", what GET /v1/time answers.
+std::string TimeText(const Clock& clock);
 }  // namespace api
 
 }  // namespace server

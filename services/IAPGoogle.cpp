@@ -92,11 +92,13 @@ sdk::PurchaseProcessingResult IAPGoogle::ProcessPurchase(const sdk::PurchaseEven
     const std::string& id = args.purchasedProduct.definition.id;
     // Confirmed only once the grant is on disk: a purchase whose grant could not be saved stays
     // pending, and the store hands it over again at the next start.
-    if ((id == vip || id == termurah) && !AddGold()) {
+    bool offer = id == vip || id == termurah;
+    if (offer && !AddGold()) {
         engine::LogWarning("Purchase of " + id + " kept pending: its grant could not be saved");
         return sdk::PurchaseProcessingResult::Pending;
     }
     engine::LogInfo("Purchase Complete - Product: " + id);
+    if (offer && onPurchased) onPurchased();
     return sdk::PurchaseProcessingResult::Complete;
 }
 

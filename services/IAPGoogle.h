@@ -48,6 +48,8 @@ class IAPGoogle : public engine::Component, public sdk::DetailedStoreListener {
     void OnError(const std::string& message);
     // Sets the save record's purchase flag and saves; false (logged) if it is not on disk.
     bool AddGold();
+    // Runs after a purchase of either offer was recorded (the scene closes the offer and says so).
+    std::function<void()> onPurchased;
     void BuyDiamond();
     void AddDiamond();
 

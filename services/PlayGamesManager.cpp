@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/DATA.h"
+#include "core/Notice.h"
 #include "core/SaveData.h"
 #include "frontend/CanvasManager.h"
 #include "frontend/PlayerNameManager.h"
@@ -106,12 +107,21 @@ void PlayGamesManager::ActivatePlugin() {
     SignInFlow(false);
 }
 
-void PlayGamesManager::ManualSignin() { SignInFlow(true); }
+void PlayGamesManager::ManualSignin(bool playerAsked) { SignInFlow(true, playerAsked); }
 
-engine::Task<> PlayGamesManager::SignInFlow(bool interactive) {
+void PlayGamesManager::TellUnreachable() {
+    engine::LogInfo("PlayGamesManager: the online services cannot be reached");
+    if (Notice* n = Notice::Instance.get()) n->Show("Notice!", kUnreachableText, false, std::string());
+}
+
+engine::Task<> PlayGamesManager::SignInFlow(bool interactive, bool playerAsked) {
     engine::Ref<PlayGamesManager> self(this);
     auto r = co_await games().SignIn(interactive);
     if (!self) co_return;
+    if (playerAsked) {
+        if (!r) self->TellUnreachable();
+        else if (Notice* n = Notice::Instance.get()) n->Show("Notice!", kSignedInText, false, std::string());
+    }
     SignInStatus status = SignInStatus::Success;
     if (!r) {
         // No server answering is a sign-in that did not happen; a refusal is an error.
@@ -251,21 +261,25 @@ engine::Task<bool> PlayGamesManager::WriteOnce() {
 
 // --- leaderboard ---
 
-void PlayGamesManager::SubmitScore(const std::string& lb_code, float score) {
+std::optional<int> PlayGamesManager::AcceptScore(const std::string& lb_code, float score) {
     if (!std::isfinite(score) || score < 0 || score > 2.0e9f) {
         engine::LogWarning(engine::Format("PlayGamesManager: score {0} for leaderboard {1} is not a whole number of "
                                           "points from 0; not submitted",
                                           score, lb_code));
-        return;
+        return std::nullopt;
     }
     int whole = static_cast<int>(score);
     if (!loginPlaygames) {
         engine::LogInfo(engine::Format("Game services are not available; score {0} for leaderboard {1} not submitted",
                                        whole, lb_code));
-        return;
+        return std::nullopt;
     }
     submitted_.push_back(whole);
-    SubmitFlow(lb_code, whole);
+    return whole;
+}
+
+void PlayGamesManager::SubmitScore(const std::string& lb_code, float score) {
+    if (auto whole = AcceptScore(lb_code, score)) SubmitFlow(lb_code, *whole);
 }
 
 engine::Task<> PlayGamesManager::SubmitFlow(std::string lb_code, int64_t score) {
@@ -285,6 +299,14 @@ void PlayGamesManager::LB_UpdateHighscore(const std::string& lb_code, float scor
 
 engine::Task<> PlayGamesManager::UpdateHighscoreFlow(std::string lb_code, float score) {
     engine::Ref<PlayGamesManager> self(this);
+    // Counted until the submission is answered, however the flow ends.
+    struct Pending {
+        engine::Ref<PlayGamesManager> owner;
+        explicit Pending(engine::Ref<PlayGamesManager> o) : owner(std::move(o)) { ++owner->scoreUpdates_; }
+        ~Pending() {
+            if (owner) --owner->scoreUpdates_;
+        }
+    } pending(self);
     auto page = co_await games().LoadScores(lb_code, online::LeaderboardStart::PlayerCentered, 1);
     if (!self) co_return;
     if (!page) {
@@ -293,7 +315,8 @@ engine::Task<> PlayGamesManager::UpdateHighscoreFlow(std::string lb_code, float 
     }
     // A player without a score on the board gets this one.
     const auto& mine = page.value().player;
-    if (!mine || score > static_cast<float>(mine->score)) SubmitScore(lb_code, score);
+    if (!mine || score > static_cast<float>(mine->score))
+        if (auto whole = AcceptScore(lb_code, score)) co_await SubmitFlow(lb_code, *whole);
 }
 
 void PlayGamesManager::ShowAchievements() {

@@ -2,6 +2,7 @@
 // snowvault-server's game services (platform/online/game_services.h). With no server the sign-in
 // fails and the game plays offline on its live record: nothing is submitted or written.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ public:
 
     // Logs, clears manualSignIn and starts the silent sign-in.
     void ActivatePlugin();
-    // Starts the interactive sign-in.
-    void ManualSignin();
+    // Starts the interactive sign-in; `playerAsked` (the menu's button) tells its outcome in a notice.
+    void ManualSignin(bool playerAsked = false);
     bool isLogin() const { return loginPlaygames; }
     // The callback of both sign-in kinds.
     void ProcessAuthentication(SignInStatus status);
@@ -60,7 +61,8 @@ public:
     void SubmitScore(int score) { SubmitScore(leaderboardHighScore, static_cast<float>(score)); }
     // Submits `score` when it beats the player's score on the board (or the player has none).
     void LB_UpdateHighscore(const std::string& lb_code, float score);
-    // Shows the board's screen: its top scores and the player's own row.
+    // Shows the board's screen: its top scores and the player's own row, read once every score
+    // update asked for before it has been answered.
     void LB_ViewOne(const std::string& lb_code);
     void LB_View() { LB_ViewOne(leaderboardHighScore); }
     void ShowAchievements();
@@ -82,10 +84,16 @@ public:
     // "Saved game at " followed by the local date and time.
     static std::string SaveDescription();
     static constexpr int64_t kPlayedMs = 60000;  // every commit reports one minute of play
+    static constexpr const char* kUnreachableText = "The online services cannot be reached. Please try again later.";
+    static constexpr const char* kSignedInText = "You are signed in to the online services.";
 
 private:
     online::GameServices& games();
-    engine::Task<> SignInFlow(bool interactive);
+    engine::Task<> SignInFlow(bool interactive, bool playerAsked = false);
+    // The whole score to submit, or nullopt (logged) when it is not a score or nobody is signed in.
+    std::optional<int> AcceptScore(const std::string& lb_code, float score);
+    // A notice for a player's tap that needs the services while they are not there.
+    void TellUnreachable();
     engine::Task<> ReadCloudFlow();
     engine::Task<> WriteFlow();
     // One open and commit of the record as it is now; false when either failed.
@@ -107,5 +115,6 @@ private:
     bool cloudWriting_ = false;       // a WriteFlow is running
     bool cloudWritePending_ = false;  // the record changed since the running write took it
     bool cloudRecordTaken_ = false;   // the running write has read the record it sends
+    int scoreUpdates_ = 0;  // score updates not yet answered; the board is read after them
     engine::Ref<engine::GameObject> screen_;
 };

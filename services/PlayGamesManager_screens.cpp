@@ -104,6 +104,7 @@ ui::Text* PlayGamesManager::AddRow(engine::Transform* list, int index, const std
 void PlayGamesManager::LB_ViewOne(const std::string& lb_code) {
     if (!loginPlaygames) {
         engine::LogInfo(engine::Format("Game services are not available; leaderboard {0} not shown", lb_code));
+        TellUnreachable();
         return;
     }
     ViewFlow(lb_code);
@@ -115,6 +116,9 @@ engine::Task<> PlayGamesManager::ViewFlow(std::string lb_code) {
     engine::Ref<engine::GameObject> shown = screen_;
     engine::Ref<ui::Text> status = AddRow(list, 0, "Loading...");
     status->gameObject()->setName("Status");
+    // A score sent just before (the menu's button sends the best score first) must be on the board.
+    while (self && self->scoreUpdates_ > 0) co_await engine::Yield{};
+    if (!self) co_return;
     auto page = co_await games().LoadScores(lb_code, online::LeaderboardStart::TopScores, kLeaderboardRows);
     if (!self || !shown || !status) co_return;  // closed (or replaced) while loading
     if (!page) {
@@ -143,6 +147,7 @@ engine::Task<> PlayGamesManager::ViewFlow(std::string lb_code) {
 void PlayGamesManager::ShowSelectUI() {
     if (!loginPlaygames) {
         engine::LogInfo("Game services are not available; no saved games to pick");
+        TellUnreachable();
         return;
     }
     PickerFlow();

@@ -1,5 +1,7 @@
 #include "platform/online/http_worker.h"
 
+#include <algorithm>
+
 #include <httplib.h>
 
 namespace online {
@@ -63,10 +65,32 @@ void HttpWorker::Run(size_t index) {
                 req.body = r.body;
                 req.headers.emplace("Content-Type", "application/json");
             }
+            // A capped request stops reading once the body passes its cap, so a peer cannot make
+            // it hold an unbounded reply.
+            int status = 0;
+            std::string capped;
+            bool cut = false;
+            if (r.maxBodyBytes > 0) {
+                req.response_handler = [&status](const httplib::Response& head) {
+                    status = head.status;
+                    return true;
+                };
+                req.content_receiver = [&](const char* data, size_t len, uint64_t, uint64_t) {
+                    size_t room = r.maxBodyBytes - capped.size();
+                    capped.append(data, std::min(len, room));
+                    if (len > room) cut = true;
+                    return !cut;
+                };
+            }
             if (auto res = client->send(req)) {
                 reply.reached = true;
                 reply.status = res->status;
-                reply.body = res->body;
+                reply.body = r.maxBodyBytes > 0 ? capped : res->body;
+            } else if (cut) {
+                reply.reached = true;
+                reply.status = status;
+                reply.body = capped;
+                reply.cut = true;
             } else {
                 reply.error = httplib::to_string(res.error());
             }

@@ -23,6 +23,7 @@ struct HttpRequest {
     std::string token;    // bearer token; empty = none
     std::string body;     // JSON; empty = none
     int timeoutMs = 10000;
+    size_t maxBodyBytes = 0;  // >0: read at most this much of the reply body, then stop (cut)
 };
 
 struct HttpReply {
@@ -30,6 +31,7 @@ struct HttpReply {
     int status = 0;
     std::string body;
     std::string error;     // why it was not reached
+    bool cut = false;      // the body was longer than the request's maxBodyBytes (body holds the start)
 };
 
 class HttpWorker {
