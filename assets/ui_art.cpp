@@ -114,8 +114,9 @@ SpritePtr Panel() {
     cairo_t* cr = canvas.cr();
     RoundedRect(cr, 3, 3, 250, 186, 24);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 192);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.98, 0.99, 1.0, 0.97);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.84, 0.92, 0.99, 0.97);
+    // Opaque: a panel over another hides the one below.
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.98, 0.99, 1.0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.84, 0.92, 0.99, 1);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
@@ -123,6 +124,19 @@ SpritePtr Panel() {
     RoundedRect(cr, 9, 9, 238, 174, 19);
     Stroke(cr, kWhite, 2, 0.85);
     return CanvasSprite(canvas, "Panel", {0.5f, 0.5f}, 100);
+}
+
+SpritePtr Dim() {
+    // Night blue, darker towards the edges, so the box in the middle stands out.
+    CairoCanvas canvas(64, 96);
+    cairo_t* cr = canvas.cr();
+    cairo_pattern_t* p = cairo_pattern_create_radial(32, 48, 8, 32, 48, 60);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.02, 0.06, 0.14, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.01, 0.03, 0.08, 0.78);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    return CanvasSprite(canvas, "Dim", {0.5f, 0.5f}, 100);
 }
 
 SpritePtr Icon(const std::string& name) {

@@ -35,6 +35,7 @@ std::vector<std::shared_ptr<render::Sprite>> DrawWorldSprites() {
     out.push_back(Cloud());
     out.push_back(Button());
     out.push_back(Panel());
+    out.push_back(Dim());
     out.push_back(Fish("IconFish", 64, 64, 100));
     out.push_back(Gem("IconGem", 64, 100));
     for (const char* icon : {"IconPause", "IconSoundOn", "IconSoundOff", "IconShare", "IconHome", "IconReplay"})

@@ -41,6 +41,8 @@ SpritePtr Cloud();
 // Interface (ui_art.cpp).
 SpritePtr Button();
 SpritePtr Panel();
+// The dim layer behind a panel: it keeps what is below visible but out of the way.
+SpritePtr Dim();
 SpritePtr Icon(const std::string& name);  // IconPause, IconSoundOn, ... (not the currency icons)
 SpritePtr Arrow();
 

@@ -206,18 +206,17 @@ void MakeOfferCard(Transform* parent, const std::string& name, Vector2 pos, engi
 
 // The exchange: a shaded panel of offer cards.
 GameObject* BuildExchange(Transform* canvas) {
-    ui::Image* shade = MakeImage(canvas, "Exchange", {0, 0}, {0, 0}, {0.02f, 0.06f, 0.14f, 0.55f}, nullptr,
-                                 Anchor::Stretch());
+    ui::Image* shade = MakeDimLayer(canvas, "Exchange");
     GameObject* root = shade->gameObject();
     Transform* r = &root->transform();
     // The exchange lives on the canvas so it is published before its panel is first shown.
     auto* shop = canvas->gameObject()->AddComponent<ShopOffering>();
     shop->panel = root;
-    ui::Image* box = MakeImage(r, "Panel", {0, -20}, {500, 430}, palette::kPanel);
+    ui::Image* box = MakePanelBox(r, "Panel", "", {500, 430}, {0, -20});
     box->setRaycastTarget(false);
     Transform* b = &box->transform();
     MakeImage(b, "Icon", {-120, 170}, {54, 54}, Color::white(), Art("WardrobeIconSwap"))->setRaycastTarget(false);
-    MakeText(b, "Title", "Exchange", 40, {20, 170}, {240, 60}, palette::kText)->setBold(true);
+    MakeText(b, "Title", "Exchange", 40, {20, 170}, {240, 60}, palette::kDarkText)->setBold(true);
     engine::Ref<ShopOffering> ref(shop);
     const Vector2 at[] = {{-122, 55}, {122, 55}, {-122, -120}, {122, -120}};
     for (int i = 0; i < 4; ++i) MakeOfferCard(b, kOffers[i], at[i], ref);

@@ -60,15 +60,17 @@ void BuildFirstScene() {
 
     // VIP offer panel, hidden until shown.
     GameObject* vipCanvas = MakeCanvas("VIPCanvas", 900, &settingObject->transform());
-    ui::Image* vip = MakeImage(&vipCanvas->transform(), "VIPOffer", {0, 0}, {440, 360}, palette::kPanel);
-    auto* vipGroup = vip->gameObject()->AddComponent<ui::CanvasGroup>();
+    // The dim layer carries the group, so what is below is dimmed and out of reach while it shows.
+    ui::Image* vipShade = MakeDimLayer(&vipCanvas->transform(), "VIPOffer");
+    auto* vipGroup = vipShade->gameObject()->AddComponent<ui::CanvasGroup>();
     vipGroup->setAlpha(0);
     vipGroup->setBlocksRaycasts(false);
-    MakeText(&vip->transform(), "Title", "VIP", 44, {0, 120}, {400, 60}, palette::kButtonWarm);
-    MakeText(&vip->transform(), "Body", "Support Snowvault! with a one-time purchase.", 24, {0, 30}, {380, 100},
-             palette::kText);
+    vipGroup->setInteractable(false);
+    ui::Image* vip = MakePanelBox(&vipShade->transform(), "Box", "VIP", {440, 400}, {0, 0}, 44);
+    MakeText(&vip->transform(), "Body", "Support Snowvault! with a one-time purchase.", 24, {0, 50}, {380, 100},
+             palette::kDarkText);
     engine::Ref<SceneSetting> settingRef(setting);
-    MakeButton(&vip->transform(), "Close", "Close", {0, -120}, {200, 64}, palette::kButton, [settingRef] {
+    MakeButton(&vip->transform(), "Close", "Close", {0, -130}, {200, 64}, palette::kButton, [settingRef] {
         if (settingRef) settingRef->CloseVIPOffer();
     });
     setting->vipOffer = vipGroup;

@@ -109,15 +109,12 @@ ui::Button* MakeBigButton(Transform* parent, const std::string& name, const std:
 // touches through.
 ui::CanvasGroup* MakeFadePanel(Transform* canvas, const std::string& name, const std::string& title, Vector2 boxSize,
                                Transform** box) {
-    ui::Image* shade = MakeImage(canvas, name, {0, 0}, {0, 0}, {0.02f, 0.06f, 0.14f, 0.6f}, nullptr, Anchor::Stretch());
+    ui::Image* shade = MakeDimLayer(canvas, name);
     auto* group = shade->gameObject()->AddComponent<ui::CanvasGroup>();
     group->setAlpha(0);
     group->setBlocksRaycasts(false);
     group->setInteractable(false);
-    ui::Image* panel = MakeImage(&shade->transform(), "Box", {0, 0}, boxSize, engine::Color::white(), Art("Panel"));
-    ui::Text* t = MakeText(&panel->transform(), "Title", title, 40, {0, boxSize.y / 2 - 55}, {boxSize.x - 60, 60},
-                           palette::kDarkText);
-    t->setBold(true);
+    ui::Image* panel = MakePanelBox(&shade->transform(), "Box", title, boxSize);
     *box = &panel->transform();
     return group;
 }
@@ -176,16 +173,12 @@ struct PlayPanels {
 // Who plays, then which mode: the play panel opened by Play.
 PlayPanels BuildPlayPanel(Transform* canvas, engine::Ref<CanvasManager> menu) {
     PlayPanels out;
-    ui::Image* shade = MakeImage(canvas, "PlayPanel", {0, 0}, {0, 0}, {0.02f, 0.06f, 0.14f, 0.6f}, nullptr,
-                                 Anchor::Stretch());
+    ui::Image* shade = MakeDimLayer(canvas, "PlayPanel");
     shade->gameObject()->AddComponent<ui::CanvasGroup>();
     out.panel = shade->gameObject();
 
     auto box = [&](const std::string& name, const std::string& title) {
-        ui::Image* b = MakeImage(&shade->transform(), name, {0, -20}, {460, 600}, engine::Color::white(), Art("Panel"));
-        ui::Text* t = MakeText(&b->transform(), "Title", title, 42, {0, 240}, {400, 64}, palette::kDarkText);
-        t->setBold(true);
-        return b->gameObject();
+        return MakePanelBox(&shade->transform(), name, title, {460, 600}, {0, -20}, 42)->gameObject();
     };
     auto call = [menu](void (CanvasManager::*op)()) {
         return [menu, op] {

@@ -49,10 +49,8 @@ namespace {
 // A dimmed full-screen shade with a box "Panel" in the middle (its title on top); hidden.
 GameObject* Shade(engine::Transform* parent, const std::string& name, const std::string& title, Vector2 boxSize,
                   engine::Transform** box) {
-    ui::Image* shade = MakeImage(parent, name, {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
-    ui::Image* panel = MakeImage(&shade->transform(), "Panel", {0, 0}, boxSize, palette::kPanel, Art("Panel"));
-    MakeText(&panel->transform(), "Title", title, 44, {0, boxSize.y / 2 - 60}, {boxSize.x - 40, 64}, palette::kText)
-        ->setBold(true);
+    ui::Image* shade = MakeDimLayer(parent, name);
+    ui::Image* panel = MakePanelBox(&shade->transform(), "Panel", title, boxSize, {0, 0}, 44);
     *box = &panel->transform();
     shade->gameObject()->SetActive(false);
     return shade->gameObject();

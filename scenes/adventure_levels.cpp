@@ -113,11 +113,11 @@ GameObject* PlaceFloe(const PlacedFloe& f, Vector3 at) {
 // The finish panel of the level (GameControl.FinishLevel), hidden until the lift arrives.
 GameObject* MakeFinishPanel(engine::Transform* canvas, const AdventureLevel& level) {
     ui::Image* shade = MakeImage(canvas, "FinishLevel", {0, 0}, {0, 0}, {0, 0, 0, 0.35f}, nullptr, Anchor::Stretch());
-    ui::Image* box = MakeImage(&shade->transform(), "Panel", {0, 120}, {440, 240}, palette::kPanel, Art("Panel"));
-    MakeText(&box->transform(), "Title", "Level complete!", 44, {0, 40}, {400, 64}, palette::kText)->setBold(true);
+    ui::Image* box = MakePanelBox(&shade->transform(), "Panel", "", {440, 240}, {0, 120});
+    MakeText(&box->transform(), "Title", "Level complete!", 44, {0, 40}, {400, 64}, palette::kDarkText)->setBold(true);
     std::string world = level.lava ? "Lava " : "Forest ";
     MakeText(&box->transform(), "Desc", world + std::to_string(level.number) + " done", 30, {0, -30}, {400, 48},
-             palette::kText);
+             palette::kDarkText);
     shade->setRaycastTarget(false);
     shade->gameObject()->SetActive(false);
     return shade->gameObject();

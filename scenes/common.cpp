@@ -32,19 +32,17 @@ Sfx* MakeSfx() {
 
 Notice* MakeNotice() {
     GameObject* canvas = MakeCanvas("NoticeCanvas", 500);
-    ui::Image* shade = MakeImage(&canvas->transform(), "Notice", {0, 0}, {0, 0}, {0, 0, 0, 0.45f}, nullptr,
-                                 Anchor::Stretch());
+    ui::Image* shade = MakeDimLayer(&canvas->transform(), "Notice");
     auto* group = shade->gameObject()->AddComponent<ui::CanvasGroup>();
     group->setAlpha(0);
     group->setBlocksRaycasts(false);
     group->setInteractable(false);
     auto* notice = shade->gameObject()->AddComponent<Notice>();
-    ui::Image* box = MakeImage(&shade->transform(), "Box", {0, 0}, {460, 340}, palette::kPanel,
-                               engine::Resources::Load<render::Sprite>("Sprites/Panel"));
+    ui::Image* box = MakePanelBox(&shade->transform(), "Box", "", {460, 340});
     engine::Transform* b = &box->transform();
     notice->txtTitle = MakeText(b, "Title", "Notice!", 36, {0, 120}, {420, 56}, palette::kButtonWarm);
     notice->txtTitle->setBold(true);
-    notice->txtDesc = MakeText(b, "Desc", "", 26, {0, 20}, {410, 150}, palette::kText);
+    notice->txtDesc = MakeText(b, "Desc", "", 26, {0, 20}, {400, 150}, palette::kDarkText);
     notice->btnCloseIndependent = MakeButton(b, "BtnOk", "OK", {0, -115}, {180, 64}, palette::kButton);
     notice->btnClose = MakeButton(b, "BtnNo", "No", {-100, -115}, {170, 64}, palette::kButton);
     notice->btnConfirm = MakeButton(b, "BtnYes", "Yes", {100, -115}, {170, 64}, palette::kButtonWarm);

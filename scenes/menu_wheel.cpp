@@ -63,14 +63,19 @@ GameObject* BuildPiece() {
     Transform* c = &card->transform();
     // Child order is the widget's: image, label, amount. The name runs along the rim, where a
     // piece is widest.
-    ui::Image* icon = MakeImage(c, "Icon", {0, -66}, {64, 64}, Color::white(), nullptr, Anchor::Top());
+    // The round bust stays inside its own wedge: at 120 units from the centre a 60-unit badge
+    // clears the borders of ten pieces.
+    ui::Image* icon = MakeImage(c, "Icon", {0, -62}, {60, 60}, Color::white(), nullptr, Anchor::Top());
     icon->setRaycastTarget(false);
     ui::Text* label = MakeText(c, "Label", "", 14, {0, -18}, {96, 22}, palette::kDarkText,
                                render::TextAnchor::MiddleCenter, Anchor::Top());
     label->setBold(true);
     label->setWrap(false);
+    // Every piece is one skin: its amount says nothing, so it is not shown.
     MakeText(c, "Amount", "", 13, {0, -112}, {60, 20}, {0.30f, 0.40f, 0.55f, 1}, render::TextAnchor::MiddleCenter,
-             Anchor::Top());
+             Anchor::Top())
+        ->gameObject()
+        ->SetActive(false);
     return root->gameObject();
 }
 

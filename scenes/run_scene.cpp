@@ -41,11 +41,8 @@ namespace {
 // A dimmed full-screen panel with a box in the middle; hidden.
 GameObject* Panel(engine::Transform* canvas, const std::string& name, const std::string& title, Vector2 boxSize,
                   engine::Transform** box) {
-    ui::Image* shade = MakeImage(canvas, name, {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
-    ui::Image* panel = MakeImage(&shade->transform(), "Box", {0, 0}, boxSize, palette::kPanel, Art("Panel"));
-    ui::Text* t = MakeText(&panel->transform(), "Title", title, 44, {0, boxSize.y / 2 - 60}, {boxSize.x - 40, 64},
-                           palette::kText);
-    t->setBold(true);
+    ui::Image* shade = MakeDimLayer(canvas, name);
+    ui::Image* panel = MakePanelBox(&shade->transform(), "Box", title, boxSize, {0, 0}, 44);
     *box = &panel->transform();
     shade->gameObject()->SetActive(false);
     return shade->gameObject();
@@ -164,10 +161,10 @@ void BuildRunScene(const RunSceneLook& look) {
     GameObject* panels = MakeCanvas("PanelCanvas", 20);
     engine::Transform* box = nullptr;
     GameObject* pausePanel = Panel(&panels->transform(), "PausePanel", "Paused", {420, 420}, &box);
-    MakeText(box, "ScoreLabel", "Score", 28, {-90, 70}, {160, 40}, palette::kText);
-    controls->txtCurrentScore = MakeText(box, "CurrentScore", "0", 40, {-90, 20}, {160, 56}, palette::kText);
-    MakeText(box, "BestLabel", "Best", 28, {90, 70}, {160, 40}, palette::kText);
-    controls->txtBestScore = MakeText(box, "BestScore", "0", 40, {90, 20}, {160, 56}, palette::kText);
+    MakeText(box, "ScoreLabel", "Score", 28, {-90, 70}, {160, 40}, palette::kDarkText);
+    controls->txtCurrentScore = MakeText(box, "CurrentScore", "0", 40, {-90, 20}, {160, 56}, palette::kDarkText);
+    MakeText(box, "BestLabel", "Best", 28, {90, 70}, {160, 40}, palette::kDarkText);
+    controls->txtBestScore = MakeText(box, "BestScore", "0", 40, {90, 20}, {160, 56}, palette::kDarkText);
     MakeButton(box, "ResumeButton", "Resume", {0, -70}, {240, 70}, palette::kButtonWarm, [controlsRef] {
         if (controlsRef) controlsRef->Resume();
     });
@@ -176,40 +173,39 @@ void BuildRunScene(const RunSceneLook& look) {
     });
     controls->pauseMenu = pausePanel;
 
-    GameObject* overPanel = Panel(&panels->transform(), "GameOverPanel", "Game Over", {440, 460}, &box);
-    MakeText(box, "ScoreLabel", "Score", 28, {-95, 90}, {160, 40}, palette::kText);
-    gc->txtScoreGameover = MakeText(box, "Score", "0", 48, {-95, 35}, {170, 64}, palette::kText);
-    MakeText(box, "BestLabel", "Best", 28, {95, 90}, {160, 40}, palette::kText);
-    gc->bestScoreGameover = MakeText(box, "BestScore", "0", 48, {95, 35}, {170, 64}, palette::kText);
-    MakeButton(box, "ReplayButton", "Replay", {0, -65}, {260, 72}, palette::kButtonWarm, [gcRef] {
+    // Everything sits inside the box: score row, Replay, Menu, then Share and "More games".
+    GameObject* overPanel = Panel(&panels->transform(), "GameOverPanel", "Game Over", {440, 540}, &box);
+    MakeText(box, "ScoreLabel", "Score", 28, {-95, 140}, {160, 40}, palette::kDarkText);
+    gc->txtScoreGameover = MakeText(box, "Score", "0", 48, {-95, 88}, {170, 64}, palette::kDarkText);
+    MakeText(box, "BestLabel", "Best", 28, {95, 140}, {160, 40}, palette::kDarkText);
+    gc->bestScoreGameover = MakeText(box, "BestScore", "0", 48, {95, 88}, {170, 64}, palette::kDarkText);
+    MakeButton(box, "ReplayButton", "Replay", {0, 0}, {260, 76}, palette::kButtonWarm, [gcRef] {
         if (gcRef) gcRef->Replay();
     });
-    MakeButton(box, "MenuButton", "Menu", {0, -155}, {260, 64}, palette::kButton, [gcRef] {
+    MakeButton(box, "MenuButton", "Menu", {0, -95}, {260, 68}, palette::kButton, [gcRef] {
         if (gcRef) gcRef->Menu();
     });
-    MakeButton(box, "ShareButton", "Share", {-110, -215}, {180, 56}, palette::kButton, [gcRef] {
+    MakeButton(box, "ShareButton", "Share", {-105, -190}, {180, 60}, palette::kButton, [gcRef] {
         if (gcRef) gcRef->Share();
     });
     // The house advert: one of our other games, chosen when the panel first shows; a tap opens
     // its store page. The label stays the first child, the game's picture is the second.
-    ui::Button* houseAd = MakeButton(box, "HouseAdButton", "More games", {110, -215}, {180, 56}, palette::kButtonWarm, {});
+    ui::Button* houseAd = MakeButton(box, "HouseAdButton", "More games", {105, -190}, {180, 60}, palette::kButtonWarm, {});
     if (engine::Transform* label = houseAd->transform().Find("Text")) {
         auto* rect = ui::RectTransform::Of(label->gameObject());
         rect->setAnchoredPosition({24, 0});
-        rect->setSizeDelta({124, 56});
+        rect->setSizeDelta({124, 60});
     }
     MakeImage(&houseAd->transform(), "Picture", {-64, 0}, {44, 44}, engine::Color::white())->setRaycastTarget(false);
     houseAd->gameObject()->AddComponent<RandomSelfAds>()->config = house_ads::Load(eng.resources());
     gc->gameOver = overPanel;
 
     // The second-life offer: "Panel" holds the pulsing "icon" and the countdown "desc1".
-    ui::Image* offerShade =
-        MakeImage(&panels->transform(), "PanelSecondLife", {0, 0}, {0, 0}, {0, 0, 0, 0.5f}, nullptr, Anchor::Stretch());
-    ui::Image* offerBox = MakeImage(&offerShade->transform(), "Panel", {0, 0}, {440, 480}, palette::kPanel, Art("Panel"));
+    ui::Image* offerShade = MakeDimLayer(&panels->transform(), "PanelSecondLife");
+    ui::Image* offerBox = MakePanelBox(&offerShade->transform(), "Panel", "Second life?", {440, 480}, {0, 0}, 44);
     engine::Transform* ob = &offerBox->transform();
-    MakeText(ob, "Title", "Second life?", 44, {0, 180}, {400, 64}, palette::kText)->setBold(true);
     MakeImage(ob, "icon", {0, 70}, {120, 120}, engine::Color::white(), Art("IconReplay"));
-    MakeText(ob, "desc1", "5", 56, {0, -40}, {200, 70}, palette::kText)->setBold(true);
+    MakeText(ob, "desc1", "5", 56, {0, -40}, {200, 70}, palette::kDarkText)->setBold(true);
     MakeButton(ob, "AcceptButton", "Watch ad", {0, -125}, {260, 72}, palette::kButtonWarm, [gcRef] {
         if (gcRef) gcRef->GetSecondLife();
     });
@@ -221,7 +217,7 @@ void BuildRunScene(const RunSceneLook& look) {
 
     // The trial's own end: no save, back to the menu.
     GameObject* trialPanel = Panel(&panels->transform(), "TrialGameOverPanel", "Trial over", {420, 340}, &box);
-    MakeText(box, "Desc", "Thanks for trying!", 30, {0, 30}, {380, 50}, palette::kText);
+    MakeText(box, "Desc", "Thanks for trying!", 30, {0, 30}, {380, 50}, palette::kDarkText);
     MakeButton(box, "MenuButton", "Menu", {0, -90}, {260, 64}, palette::kButton, [gcRef] {
         if (gcRef) gcRef->Menu();
     });

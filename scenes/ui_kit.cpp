@@ -73,6 +73,7 @@ ui::Text* MakeText(engine::Transform* parent, const std::string& name, const std
 ui::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label, Vector2 pos,
                        Vector2 size, engine::Color color, std::function<void()> onClick, Anchor anchor,
                        std::shared_ptr<render::Sprite> sprite) {
+    if (!sprite) sprite = engine::Resources::Load<render::Sprite>("Sprites/Button");
     ui::Image* bg = MakeImage(parent, name, pos, size, color, std::move(sprite), anchor);
     auto* button = bg->gameObject()->AddComponent<ui::Button>();
     if (!label.empty()) {
@@ -82,6 +83,23 @@ ui::Button* MakeButton(engine::Transform* parent, const std::string& name, const
     }
     if (onClick) button->onClick.AddListener(std::move(onClick));
     return button;
+}
+
+ui::Image* MakeDimLayer(engine::Transform* parent, const std::string& name) {
+    return MakeImage(parent, name, {0, 0}, {0, 0}, engine::Color::white(),
+                     engine::Resources::Load<render::Sprite>("Sprites/Dim"), Anchor::Stretch());
+}
+
+ui::Image* MakePanelBox(engine::Transform* parent, const std::string& name, const std::string& title, Vector2 size,
+                        Vector2 pos, int titleSize) {
+    ui::Image* box = MakeImage(parent, name, pos, size, engine::Color::white(),
+                               engine::Resources::Load<render::Sprite>("Sprites/Panel"));
+    if (!title.empty()) {
+        ui::Text* t = MakeText(&box->transform(), "Title", title, titleSize, {0, size.y / 2 - 55}, {size.x - 60, 64},
+                               palette::kDarkText);
+        t->setBold(true);
+    }
+    return box;
 }
 
 }  // namespace scenes

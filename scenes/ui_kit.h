@@ -43,11 +43,18 @@ ui::Image* MakeImage(engine::Transform* parent, const std::string& name, engine:
 ui::Text* MakeText(engine::Transform* parent, const std::string& name, const std::string& text, int fontSize,
                    engine::Vector2 pos, engine::Vector2 size, engine::Color color,
                    render::TextAnchor align = render::TextAnchor::MiddleCenter, Anchor anchor = Anchor::Center());
-// A button with a background image and a centred label; `onClick` may be empty.
+// A button with a background image (the drawn "Button" unless `sprite` is given) and a centred
+// label; `onClick` may be empty.
 ui::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
                        engine::Vector2 pos, engine::Vector2 size, engine::Color color,
                        std::function<void()> onClick = {}, Anchor anchor = Anchor::Center(),
                        std::shared_ptr<render::Sprite> sprite = nullptr);
+
+// The panel kit every screen uses: a full-screen dim layer that takes the touches meant for
+// what is below, and a drawn, opaque box with a title at its top (dark text on the light box).
+ui::Image* MakeDimLayer(engine::Transform* parent, const std::string& name);
+ui::Image* MakePanelBox(engine::Transform* parent, const std::string& name, const std::string& title,
+                        engine::Vector2 size, engine::Vector2 pos = {0, 0}, int titleSize = 40);
 
 // Colours of the game's interface.
 namespace palette {

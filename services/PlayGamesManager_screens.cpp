@@ -2,6 +2,7 @@
 // the game like the platform's screens they stand for.
 #include "core/DATA.h"
 #include "platform/online/reasons.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/overlay_kit.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -41,6 +42,11 @@ SelectUIStatus SelectStatusOf(const online::ServiceError& e) {
     }
 }
 
+// The game's own drawn pieces (registered by the art at start-up); a missing one leaves the flat colour.
+std::shared_ptr<render::Sprite> Art(const std::string& name) {
+    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
+}
+
 float RowY(int index) { return 250 - index * kRowHeight; }
 
 // "You" for the signed-in player, else a short form of the anonymous id.
@@ -63,7 +69,9 @@ engine::GameObject* PlayGamesManager::AddButton(engine::Transform* parent, const
                                                 const std::string& label, Vector2 pos, Vector2 size,
                                                 std::function<void()> action) {
     ui::RectTransform* r = Rect(parent, name, pos, size);
-    r->gameObject()->AddComponent<ui::Image>()->setColor({0.16f, 0.50f, 0.84f, 1});
+    auto* face = r->gameObject()->AddComponent<ui::Image>();
+    face->setColor({0.16f, 0.50f, 0.84f, 1});
+    face->setSprite(Art("Button"));
     auto* button = r->gameObject()->AddComponent<ui::Button>();
     Label(&r->transform(), "Text", label, 24, {0, 0}, size, Color::white(), true);
     button->onClick.AddListener(std::move(action));
@@ -79,9 +87,13 @@ engine::Transform* PlayGamesManager::OpenScreen(const std::string& name, const s
     GameObject* backdrop = GameObject::Create("Backdrop", &root->transform());
     backdrop->setLayer(5);
     ui::RectTransform::Of(backdrop)->Stretch();
-    backdrop->AddComponent<ui::Image>()->setColor({0.02f, 0.04f, 0.08f, 0.85f});
+    auto* dim = backdrop->AddComponent<ui::Image>();
+    dim->setSprite(Art("Dim"));
+    if (!dim->sprite()) dim->setColor({0.02f, 0.04f, 0.08f, 0.85f});
     ui::RectTransform* panel = Rect(&root->transform(), "Panel", {0, 0}, {480, 800});
-    panel->gameObject()->AddComponent<ui::Image>()->setColor({0.97f, 0.98f, 1.0f, 1});
+    auto* box = panel->gameObject()->AddComponent<ui::Image>();
+    box->setSprite(Art("Panel"));
+    if (!box->sprite()) box->setColor({0.97f, 0.98f, 1.0f, 1});
     Label(&panel->transform(), "Title", title, 34, {0, 350}, {440, 56}, kInk, true);
     engine::Ref<PlayGamesManager> self(this);
     AddButton(&panel->transform(), "Close", "Close", {0, -345}, {200, 64}, [self, pickerClose] {

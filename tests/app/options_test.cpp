@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -30,12 +34,59 @@ TEST(Options, BadArgumentsGiveAClearError) {
         {{"--seed", "-1"}, "--seed needs a number from 0 to 4294967295"},
         {{"--screenshot", "a.png"}, "--screenshot FILE must be followed by --at FRAME"},
         {{"--bogus"}, "unknown argument: --bogus"},
+        // Frame 1 is the first: a screenshot at frame 0 would never be taken.
+        {{"--screenshot", "a.png", "--at", "0"}, "--at needs a frame number >= 1"},
+        {{"--server", "notaurl"}, "--server needs an http:// or https:// URL, like http://127.0.0.1:7777"},
+        {{"--server", "ftp://127.0.0.1:7777"}, "--server needs an http:// or https:// URL, like http://127.0.0.1:7777"},
+        {{"--server", "http://"}, "--server needs an http:// or https:// URL, like http://127.0.0.1:7777"},
+        {{"--server", "http://:7777"}, "--server needs an http:// or https:// URL, like http://127.0.0.1:7777"},
     };
     for (auto& c : cases) {
         std::string err;
         EXPECT_FALSE(app::ParseOptions(c.args, err));
         EXPECT_EQ(err, c.error);
     }
+}
+
+TEST(Options, AcceptsHttpAndHttpsServers) {
+    for (const char* url : {"http://127.0.0.1:7777", "https://games.example:443/api", "http://localhost"}) {
+        std::string err;
+        auto o = app::ParseOptions({"--server", url}, err);
+        ASSERT_TRUE(o) << url << ": " << err;
+        EXPECT_EQ(o->server, url);
+    }
+}
+
+TEST(Options, HelpDescribesEveryFlag) {
+    std::string help = app::HelpText();
+    for (const char* flag : {"--headless", "--data-dir", "--frames", "--dt", "--seed", "--script", "--screenshot",
+                             "--at", "--dump", "--server", "--help"}) {
+        // Each flag starts a line of its own below the usage lines.
+        EXPECT_NE(help.find(std::string("\n  ") + flag), std::string::npos) << flag;
+    }
+}
+
+TEST(Options, TheDataFolderMustBeAFolderTheGameCanWriteIn) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("snowvault-options-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "a-file") << "x";
+    struct Case { fs::path dir; bool ok; std::string error; } cases[] = {
+        {root / "new" / "nested", true, ""},
+        {root, true, ""},
+        {root / "a-file", false, "the data folder " + (root / "a-file").string() + " is not a folder"},
+        {root / "a-file" / "below", false, "cannot create the data folder " + (root / "a-file" / "below").string()},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(app::PrepareDataDir(c.dir.string(), err), c.ok) << c.dir;
+        EXPECT_EQ(err.substr(0, c.error.size()), c.error) << c.dir;
+        if (c.ok) EXPECT_TRUE(fs::is_directory(c.dir));
+    }
+    // Nothing of the write check is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+    fs::remove_all(root);
 }
 
 TEST(Script, ParsesVerbsAndSortsByFrame) {

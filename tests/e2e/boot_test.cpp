@@ -10,6 +10,7 @@
 #include "app/loops.h"
 #include "core/SceneSetting.h"
 #include "platform/ui/canvas_group.h"
+#include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/stores.h"
@@ -176,10 +177,48 @@ TEST_F(BootTest, TheMenuShowsTheRecordAndSavesANewName) {
     EXPECT_EQ(rec["fish"], 42);
 }
 
-TEST_F(BootTest, ThePenguinTestGroundStaysReachableFromTheMenu) {
-    auto game = RunScript(dir, "200 click PenguinTestButton\n", 205);
-    EXPECT_EQ(game->engine().activeScene()->name(), "PenguinTest");
+TEST_F(BootTest, TheDevelopersTestGroundIsNotPartOfThePlayersGame) {
+    std::vector<std::string> logs;
+    auto game = RunScript(dir, "", 200, &logs);
+    engine::Engine::Scope s(game->engine());
+    EXPECT_EQ(engine::GameObject::Find("PenguinTestButton"), nullptr);
+#ifndef SNOWVAULT_DEVELOPER
+    EXPECT_FALSE(game->engine().HasScene("PenguinTest"));
+#endif
 }
+
+struct EscapeFlow {
+    const char* name;
+    const char* script;  // what the player does from frame 200 on; Escape comes after it
+};
+class EscapeAfter : public BootTest, public ::testing::WithParamInterface<EscapeFlow> {};
+
+// Every way back to the menu leaves it as it first opened: Escape then quits the game.
+TEST_P(EscapeAfter, TheMenuQuitsOnEscape) {
+    const EscapeFlow& f = GetParam();
+    std::string script = std::string(f.script) + "600 key escape\n";
+    auto game = RunScript(dir, script, 900);
+    engine::Engine::Scope s(game->engine());
+    EXPECT_EQ(game->engine().activeScene()->name(), "Menu");
+    EXPECT_TRUE(game->engine().quitRequested());
+    EXPECT_FALSE(GameControl::replaying.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, EscapeAfter,
+    ::testing::Values(
+        EscapeFlow{"aFreshMenu", ""},
+        EscapeFlow{"onePlayerAndBack", "200 click PlayButton\n210 click OnePlayerButton\n220 click ModeBackButton\n"
+                                       "230 click BackButton\n"},
+        EscapeFlow{"twoPlayersAndBack", "200 click PlayButton\n210 click TwoPlayerButton\n220 click ModeBackButton\n"
+                                        "230 click BackButton\n"},
+        EscapeFlow{"theAdventurePanelAndBack",
+                   "200 click PlayButton\n210 click OnePlayerButton\n220 click AdventureButton\n"
+                   "240 click AdventureCloseButton\n260 click ModeBackButton\n270 click BackButton\n"},
+        EscapeFlow{"aRunLeftWithKeyX", "200 click PlayButton\n210 click OnePlayerButton\n220 click EndlessButton\n"
+                                       "400 key x\n"},
+        EscapeFlow{"theShopLeftWithEscape", "200 click ShopButton\n300 key escape\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootTest, TheMenuOpensTheVipOffer) {
     auto game = RunScript(dir, "200 click VIPButton\n", 260);

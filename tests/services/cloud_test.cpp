@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/DATA.h"
+#include "core/Notice.h"
 #include "platform/online/device_secret.h"
 #include "platform/online/online_services.h"
 #include "platform/online/reasons.h"
@@ -375,6 +377,51 @@ TEST_F(CloudTest, ScoresAreSubmittedWholeAndOnlyWhenTheyBeatTheBoard) {
     Do([&] { close->onClick.Invoke(); });
     game->Frames(2);
     EXPECT_EQ(game->pg->screen(), nullptr);
+}
+
+TEST_F(CloudTest, WithNoServerTheMenusServiceTapsSayTheServicesCannotBeReached) {
+    Boot("http://127.0.0.1:1");
+    ASSERT_TRUE(game->WaitFor("2 Plagameme : Failed auto Login Playgames, load local")) << game->Dump();
+    ui::Text* desc = nullptr;
+    Do([&] {
+        engine::GameObject* box = engine::GameObject::Create("Notice");
+        auto* notice = box->AddComponent<Notice>();
+        desc = engine::GameObject::Create("Desc", &box->transform())->AddComponent<ui::Text>();
+        notice->txtDesc = desc;
+    });
+    struct Case { const char* tap; std::function<void()> fn; } cases[] = {
+        {"Top Scores", [&] {
+             game->pg->LB_UpdateHighscore(game->pg->leaderboardHighScore, 7.f);
+             game->pg->LB_ViewOne(game->pg->leaderboardHighScore);
+         }},
+        {"Saves", [&] { game->pg->ShowSelectUI(); }},
+        {"Sign in", [&] { game->pg->ManualSignin(true); }},
+    };
+    for (const auto& c : cases) {
+        Do([&] { desc->setText(""); });
+        Do(c.fn);
+        EXPECT_TRUE(game->StepUntil([&] { return desc->text() == PlayGamesManager::kUnreachableText; })) << c.tap;
+        EXPECT_EQ(game->pg->screen(), nullptr) << c.tap;
+    }
+}
+
+TEST_F(CloudTest, TheBoardIsReadAfterTheScoreSentJustBeforeIt) {
+    Boot();
+    ASSERT_TRUE(game->WaitFor(kCloudRead)) << game->Dump();
+    // The menu's button: the best score first, then the board, in one frame.
+    Do([&] {
+        game->pg->LB_UpdateHighscore("fresh", 25.f);
+        game->pg->LB_ViewOne("fresh");
+    });
+    engine::Transform* list = nullptr;
+    ASSERT_TRUE(game->StepUntil([&] {
+        list = game->pg->screen() ? game->pg->screen()->transform().Find("Panel/List") : nullptr;
+        if (!list) return false;
+        engine::Transform* status = list->Find("Status");
+        return list->Find("Row0") || (status && status->gameObject()->GetComponent<ui::Text>()->text() != "Loading...");
+    }));
+    ASSERT_NE(list->Find("Row0"), nullptr) << "the board was read before the score reached it";
+    EXPECT_EQ(list->Find("Row0")->gameObject()->GetComponent<ui::Text>()->text(), "1.  You   25");
 }
 
 TEST_F(CloudTest, ThePickerGivesItsBonusOnAChoiceOnly) {
