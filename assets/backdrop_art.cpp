@@ -125,14 +125,66 @@ SpritePtr CloudBank() {
     CairoCanvas canvas(w, h);
     cairo_t* cr = canvas.cr();
     ArtRandom rnd(401);
-    for (double x = 10; x < w - 10; x += rnd.Range(22, 40)) {
-        double r = rnd.Range(14, 30);
-        double cx = std::min(x, w - r - 2), cy = h * 0.55 - rnd.Range(0, 16);
-        Ellipse(cr, cx, cy, r, r * 0.8);
+    // Overlapping puffs at uneven heights: the bank's lower edge is as round as its top.
+    for (double x = 34; x < w - 34; x += rnd.Range(18, 32)) {
+        double r = rnd.Range(16, 30);
+        double cy = h * 0.5 - rnd.Range(-6, 14);
+        Ellipse(cr, x, cy, r, r * 0.75);
     }
-    RoundedRect(cr, 4, h * 0.5, w - 8, 24, 12);
-    FillVertical(cr, 10, kWhite, h - 10, {0.86, 0.91, 0.98});
+    FillVertical(cr, 10, kWhite, h - 10, {0.84, 0.90, 0.98});
     return CanvasSprite(canvas, "CloudBank", {0.5f, 0.5f}, 64);
+}
+
+// A row of snowy pines standing on the shore, for the forest levels' backdrop.
+SpritePtr ForestTrees() {
+    const int w = 512, h = 160;
+    CairoCanvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    ArtRandom rnd(613);
+    for (double x = 8; x < w - 8; x += rnd.Range(18, 34)) {
+        double height = rnd.Range(70, 150), half = height * 0.26;
+        Rgb green = Darken({0.16, 0.46, 0.30}, rnd.Range(0, 0.35));
+        // Trunk, then three tiers of needles, each with snow on its top edge.
+        cairo_rectangle(cr, x - 3, h - 12, 6, 12);
+        SetColor(cr, {0.36, 0.22, 0.12});
+        cairo_fill(cr);
+        for (int tier = 0; tier < 3; ++tier) {
+            double base = h - 10 - tier * height * 0.27, top = base - height * 0.46;
+            double spread = half * (1.0 - tier * 0.22);
+            cairo_move_to(cr, x, top);
+            cairo_line_to(cr, x + spread, base);
+            cairo_line_to(cr, x - spread, base);
+            cairo_close_path(cr);
+            SetColor(cr, green);
+            cairo_fill(cr);
+            cairo_move_to(cr, x, top);
+            cairo_line_to(cr, x + spread * 0.45, top + (base - top) * 0.42);
+            cairo_line_to(cr, x - spread * 0.45, top + (base - top) * 0.42);
+            cairo_close_path(cr);
+            SetColor(cr, kWhite, 0.9);
+            cairo_fill(cr);
+        }
+    }
+    return CanvasSprite(canvas, "ForestTrees", {0.5f, 0.0f}, 64);
+}
+
+// The lava world's far picture: a smoking volcano with a glowing crater.
+SpritePtr VolcanoBackdrop() {
+    CairoCanvas canvas(256, 256);
+    cairo_t* cr = canvas.cr();
+    RadialGlow(cr, 128, 120, 110, {1.0, 0.45, 0.15}, 0.5);
+    cairo_move_to(cr, 20, 256);
+    cairo_curve_to(cr, 70, 210, 95, 150, 108, 128);
+    cairo_line_to(cr, 148, 128);
+    cairo_curve_to(cr, 161, 150, 186, 210, 236, 256);
+    cairo_close_path(cr);
+    FillVertical(cr, 128, {0.36, 0.18, 0.16}, 256, {0.18, 0.08, 0.08});
+    Ellipse(cr, 128, 130, 20, 5);
+    SetColor(cr, {1.0, 0.62, 0.18});
+    cairo_fill(cr);
+    // Ash rising and thinning out inside the picture.
+    for (int i = 0; i < 5; ++i) RadialGlow(cr, 128 + 10 * std::sin(i * 1.3), 104 - i * 20, 18 + i * 5, {0.35, 0.30, 0.30}, 0.5);
+    return CanvasSprite(canvas, "Volcano", {0.5f, 0.5f}, 40);
 }
 
 SpritePtr BgFish(int variant) {
@@ -160,7 +212,8 @@ SpritePtr BgFish(int variant) {
 }  // namespace
 
 std::vector<SpritePtr> DrawBackdropSprites() {
-    std::vector<SpritePtr> out{SunBackdrop(), AuroraBackdrop(), MoonBackdrop(), Icebergs(), CloudBank()};
+    std::vector<SpritePtr> out{SunBackdrop(), AuroraBackdrop(), MoonBackdrop(), Icebergs(), CloudBank(),
+                               ForestTrees(), VolcanoBackdrop()};
     for (int i = 0; i < kBgFishCount; ++i) out.push_back(BgFish(i));
     return out;
 }

@@ -177,6 +177,20 @@ SpritePtr Sky() {
     return CanvasSprite(canvas, "Sky", {0.5f, 0.5f}, 32);
 }
 
+// The lava world's sky: smoke-dark at the top, glowing over the lava at the horizon.
+SpritePtr LavaSky() {
+    CairoCanvas canvas(64, 256);
+    cairo_t* cr = canvas.cr();
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 256);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.22, 0.08, 0.12);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.62, 0.20, 0.12);
+    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.58, 0.22);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    return CanvasSprite(canvas, "LavaSky", {0.5f, 0.5f}, 32);
+}
+
 SpritePtr Snowflake() {
     CairoCanvas canvas(32, 32);
     cairo_t* cr = canvas.cr();

@@ -31,6 +31,7 @@ std::vector<std::shared_ptr<render::Sprite>> DrawWorldSprites() {
     out.push_back(TrapBall());
     for (int i = 0; i < 3; ++i) out.push_back(Mountain(i));
     out.push_back(Sky());
+    out.push_back(LavaSky());
     out.push_back(Snowflake());
     out.push_back(Cloud());
     out.push_back(Button());

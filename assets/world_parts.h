@@ -35,6 +35,7 @@ SpritePtr WaterDeep();
 SpritePtr Lava();
 SpritePtr Mountain(int variant);
 SpritePtr Sky();
+SpritePtr LavaSky();
 SpritePtr Snowflake();
 SpritePtr Cloud();
 

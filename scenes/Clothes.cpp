@@ -38,10 +38,13 @@ using engine::Vector2;
 
 namespace {
 
-// The camera frames one penguin: 6.4 world units of height on the 960-unit canvas.
-constexpr float kCameraSize = 3.2f;
-constexpr float kPenguinScale = 2.0f;
-constexpr float kFeetY = -1.0f;
+// The camera frames one penguin: 3.8 world units of height on the 960-unit canvas. The two
+// penguins stand 2 units apart (where the camera looks), so this view holds the one in view
+// whole and none of the other.
+constexpr float kZoom = 0.6f;
+constexpr float kCameraSize = 3.2f * kZoom;
+constexpr float kPenguinScale = 2.0f * kZoom;
+constexpr float kFeetY = -1.0f * kZoom;
 constexpr Color kTabOn{0.96f, 0.55f, 0.16f, 1};
 constexpr Color kTabOff{0.16f, 0.36f, 0.62f, 0.9f};
 constexpr Color kRoundTint{0.85f, 0.93f, 1, 1};
@@ -66,16 +69,21 @@ void BuildBackdrop() {
         r->setSortingOrder(order);
         r->setColor(tint);
     };
-    picture("Sky", "Sky", {0, 0.6f, 0}, {6.5f, 1.6f, 1}, "Background", 0);
-    picture("FarMountains", "Mountain2", {0, -1.2f, 0}, {1.6f, 1.3f, 1}, "Background", 1);
-    picture("Mountain0", "Mountain0", {-2.6f, -1.2f, 0}, {1.0f, 0.9f, 1}, "Background", 3);
-    picture("Mountain1", "Mountain1", {2.6f, -1.2f, 0}, {0.9f, 0.8f, 1}, "Background", 2);
-    picture("Sea", "Water", {0, kFeetY - 0.6f, 0}, {2.4f, 1.0f, 1}, "Foreground", 0);
-    picture("SeaDeep", "WaterDeep", {0, kFeetY - 2.9f, 0}, {10, 7, 1}, "Foreground", -1);
-    picture("Floe", "IceFloe1", {0, kFeetY - 0.25f, 0}, {1.7f, 1.2f, 1}, "Platform", 0);
+    // Laid out for the unzoomed view and brought to this one; wide pieces keep their width so
+    // they reach past both penguins.
+    auto at = [](float x, float y) { return engine::Vector3{x * kZoom, y * kZoom, 0}; };
+    auto size = [](float x, float y) { return engine::Vector3{x * kZoom, y * kZoom, 1}; };
+    auto wide = [](float x, float y) { return engine::Vector3{x, y * kZoom, 1}; };
+    picture("Sky", "Sky", at(0, 0.6f), wide(6.5f, 1.6f), "Background", 0);
+    picture("FarMountains", "Mountain2", at(0, -1.2f), wide(1.6f, 1.3f), "Background", 1);
+    picture("Mountain0", "Mountain0", at(-2.6f, -1.2f), size(1.0f, 0.9f), "Background", 3);
+    picture("Mountain1", "Mountain1", at(2.6f, -1.2f), size(0.9f, 0.8f), "Background", 2);
+    picture("Sea", "Water", at(0, -1.6f), wide(2.4f, 1.0f), "Foreground", 0);
+    picture("SeaDeep", "WaterDeep", at(0, -3.9f), wide(10, 7), "Foreground", -1);
+    picture("Floe", "IceFloe1", at(0, -1.25f), wide(1.7f, 1.2f), "Platform", 0);
     for (int i = 0; i < 7; ++i)
-        picture("Snow" + std::to_string(i), "Snowflake", {-2.4f + 0.8f * i, 2.6f - (i % 3) * 1.4f, 0},
-                {0.4f + 0.1f * (i % 3), 0.4f + 0.1f * (i % 3), 1}, "Foreground", 2, {1, 1, 1, 0.6f});
+        picture("Snow" + std::to_string(i), "Snowflake", at(-2.4f + 0.8f * i, 2.6f - (i % 3) * 1.4f),
+                size(0.4f + 0.1f * (i % 3), 0.4f + 0.1f * (i % 3)), "Foreground", 2, {1, 1, 1, 0.6f});
 }
 
 // A display penguin ("B" or "R", which picks the belt) standing on the floe; no physics.

@@ -40,7 +40,6 @@ using engine::Vector3;
 constexpr float kLurkY = -2.2f;
 constexpr float kSpiderY = 8;
 constexpr engine::Color kLavaSky{0.98f, 0.62f, 0.42f, 1};
-constexpr engine::Color kLavaTint{1, 0.72f, 0.58f, 1};
 constexpr float kLiftWidth = 3;
 constexpr float kTriggerHeight = 0.6f;
 constexpr float kHeadDepth = 1.1f;
@@ -149,10 +148,11 @@ void BuildAdventureLevel(const AdventureLevel& level) {
                 engine::LogError("LiftPlatform: no run coordinator to move both players to " + scene);
         };
     } else {
-        RunSceneLook look{.name = level.scene, .sky = palette::kSky, .skyTint = engine::Color::white()};
+        RunSceneLook look{.name = level.scene, .sky = palette::kSky, .skyTint = engine::Color::white(),
+                          .world = RunWorld::Forest};
         if (level.lava) {
             look.sky = kLavaSky;
-            look.skyTint = kLavaTint;
+            look.world = RunWorld::Lava;
         }
         BuildRunScene(look);
     }

@@ -86,16 +86,20 @@ void BuildRunScene(const RunSceneLook& look) {
     GameObject* camObject = MakeCamera(look.sky, ControlManager::kSingleCameraSize);
     camObject->transform().setPosition({0, kRunCameraY, -10});
     auto* follow = camObject->AddComponent<CameraFollowBalance>();
-    GameObject* sky = Picture("Sky", "Sky", {0, kRunCameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0, look.skyTint);
+    bool lava = look.world == RunWorld::Lava;
+    GameObject* sky = Picture("Sky", lava ? "LavaSky" : "Sky", {0, kRunCameraY, 0}, {6.5f, 2.6f, 1}, "Background", 0,
+                              look.skyTint);
     sky->transform().SetParent(&camObject->transform(), true);
+    // The lava world's ranges are dark rock, not snow.
+    const engine::Color rock = lava ? engine::Color{0.46f, 0.30f, 0.28f, 1} : engine::Color::white();
     // The far range rides with the camera until the scenery keepers take the backdrop over.
-    GameObject* far = Picture("FarMountains", "Mountain2", {0, kWaterY, 0}, {2.2f, 1.4f, 1}, "Background", 1);
+    GameObject* far = Picture("FarMountains", "Mountain2", {0, kWaterY, 0}, {2.2f, 1.4f, 1}, "Background", 1, rock);
     far->transform().SetParent(&camObject->transform(), true);
-    GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3);
-    GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2);
+    GameObject* mountain0 = Picture("Mountain0", "Mountain0", {-1, kWaterY, 0}, {1.2f, 1.2f, 1}, "Background", 3, rock);
+    GameObject* mountain1 = Picture("Mountain1", "Mountain1", {7, kWaterY, 0}, {1.4f, 1.1f, 1}, "Background", 2, rock);
     // The far picture, the fish and, in a level (it has an end), the lagging layers.
     BuildRunScenery(camObject, {.waterY = kWaterY, .startX = 0,
-                                .parallax = look.name.find("Adventure") != std::string::npos});
+                                .parallax = look.name.find("Adventure") != std::string::npos, .world = look.world});
 
     // The water under the camera.
     GameObject* water = GameObject::Create("Water");
@@ -103,6 +107,12 @@ void BuildRunScene(const RunSceneLook& look) {
     water->AddComponent<WaterSurface>();
     auto* waterLook = water->AddComponent<WaterSurfaceRenderer>();
     waterLook->setSortingLayerName("Foreground");
+    if (lava) {
+        // Molten rock under the floes instead of the sea.
+        waterLook->top = {0.62f, 0.20f, 0.08f, 0.9f};
+        waterLook->bottom = {0.22f, 0.06f, 0.05f, 0.97f};
+        waterLook->foam = {1.0f, 0.66f, 0.24f, 0.95f};
+    }
     water->AddComponent<WaterFollow>();
     water->AddComponent<WaterBuoyancy>();
 

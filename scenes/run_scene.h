@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
+#include "scenes/scenery.h"
 
 class GameControl;
 
@@ -15,6 +16,7 @@ struct RunSceneLook {
     engine::Color sky;               // camera background behind the sky picture
     engine::Color skyTint;           // tint of the sky picture
     bool fragileFloes = false;       // dropping floes include the fragile one
+    RunWorld world = RunWorld::Ice;  // sky, far picture, shore and sea of the run's world
 };
 
 // Builds the run scene into the scene being loaded.

@@ -36,9 +36,12 @@ void BuildRunScenery(engine::GameObject* camera, const RunScenery& s) {
     GameObject* backdrop = GameObject::Create("Backdrop");
     backdrop->transform().setPosition({cam.x, cam.y + 3, 0});
     backdrop->transform().setLocalScale({1.4f, 1.4f, 1});
-    Drawn(backdrop, "Backdrop0", "Background", 0);
+    bool lava = s.world == RunWorld::Lava;
+    Drawn(backdrop, lava ? "Volcano" : "Backdrop0", "Background", 0);
     auto* pick = backdrop->AddComponent<ScrollBG>();
-    for (int i = 0; i < assets::kBackdropCount; ++i) pick->sprites.push_back(Scenery("Backdrop" + std::to_string(i)));
+    if (lava) pick->sprites.push_back(Scenery("Volcano"));
+    else
+        for (int i = 0; i < assets::kBackdropCount; ++i) pick->sprites.push_back(Scenery("Backdrop" + std::to_string(i)));
     backdrop->transform().SetParent(&camera->transform(), true);
 
     if (s.parallax) {
@@ -46,14 +49,30 @@ void BuildRunScenery(engine::GameObject* camera, const RunScenery& s) {
         GameObject* clouds = GameObject::Create("CloudBank");
         clouds->transform().setPosition({s.startX, cam.y + 4.5f, 0});
         clouds->transform().setLocalScale({1.6f, 1.2f, 1});
-        Drawn(clouds, "CloudBank", "Background", 1, {1, 1, 1, 0.8f});
+        // Opaque, over the far picture: the sun sinks behind the clouds, not in front of them.
+        engine::Color cloudTint = lava ? engine::Color{0.45f, 0.38f, 0.38f, 1} : engine::Color::white();
+        Drawn(clouds, "CloudBank", "Background", 1, cloudTint);
         clouds->AddComponent<Parallax>()->damp = 0.05f;
 
-        GameObject* bergs = GameObject::Create("Icebergs");
-        bergs->transform().setPosition({s.startX + 2, s.waterY, 0});
-        bergs->transform().setLocalScale({1.8f, 1.2f, 1});
-        Drawn(bergs, "Icebergs", "Background", 1);
-        bergs->AddComponent<Parallax>()->damp = 0.12f;
+        if (s.world == RunWorld::Forest) {
+            // Two rows of pines along the shore, the far one paler.
+            GameObject* far = GameObject::Create("ForestFar");
+            far->transform().setPosition({s.startX + 1, s.waterY, 0});
+            far->transform().setLocalScale({2.6f, 1.2f, 1});
+            Drawn(far, "ForestTrees", "Background", 4, {0.70f, 0.82f, 0.90f, 1});
+            far->AddComponent<Parallax>()->damp = 0.04f;
+            GameObject* near = GameObject::Create("ForestNear");
+            near->transform().setPosition({s.startX + 3, s.waterY, 0});
+            near->transform().setLocalScale({3.0f, 1.6f, 1});
+            Drawn(near, "ForestTrees", "Background", 5);
+            near->AddComponent<Parallax>()->damp = 0.06f;
+        } else if (!lava) {
+            GameObject* bergs = GameObject::Create("Icebergs");
+            bergs->transform().setPosition({s.startX + 2, s.waterY, 0});
+            bergs->transform().setLocalScale({1.8f, 1.2f, 1});
+            Drawn(bergs, "Icebergs", "Background", 1);
+            bergs->AddComponent<Parallax>()->damp = 0.12f;
+        }
     }
 
     // Fish under the surface, drawn over the water but faint.

@@ -5,10 +5,14 @@
 
 namespace scenes {
 
+// Which world a run is in: each has its own sky, far picture and shore.
+enum class RunWorld { Ice, Forest, Lava };
+
 struct RunScenery {
     float waterY = -1.5f;      // the sea line (m)
     float startX = 0;          // camera x when the run starts (m)
     bool parallax = false;     // the lagging layers: only where a run has an end (levels)
+    RunWorld world = RunWorld::Ice;
 };
 
 // Builds the scenery into the scene being loaded; `camera` is the run's camera object.
