@@ -3,6 +3,7 @@
 // one data folder across the server's midnight grant one free spin per service date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
