@@ -65,7 +65,6 @@ void BuildFirstScene() {
     auto* vipGroup = vipShade->gameObject()->AddComponent<ui::CanvasGroup>();
     vipGroup->setAlpha(0);
     vipGroup->setBlocksRaycasts(false);
-    vipGroup->setInteractable(false);
     ui::Image* vip = MakePanelBox(&vipShade->transform(), "Box", "VIP", {440, 400}, {0, 0}, 44);
     MakeText(&vip->transform(), "Body", "Support Snowvault! with a one-time purchase.", 24, {0, 50}, {380, 100},
              palette::kDarkText);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -58,11 +60,18 @@ TEST(Options, AcceptsHttpAndHttpsServers) {
 }
 
 TEST(Options, HelpDescribesEveryFlag) {
-    std::string help = app::HelpText();
+    // Below the usage lines, each flag is described on a line that starts with it (--at with
+    // the --screenshot it belongs to).
+    std::istringstream help(app::HelpText());
+    std::vector<std::string> described;
+    for (std::string line; std::getline(help, line);)
+        if (line.rfind("  --", 0) == 0) described.push_back(line);
     for (const char* flag : {"--headless", "--data-dir", "--frames", "--dt", "--seed", "--script", "--screenshot",
                              "--at", "--dump", "--server", "--help"}) {
-        // Each flag starts a line of its own below the usage lines.
-        EXPECT_NE(help.find(std::string("\n  ") + flag), std::string::npos) << flag;
+        bool found = std::any_of(described.begin(), described.end(), [&](const std::string& l) {
+            return l.find(std::string(flag) + " ") != std::string::npos;
+        });
+        EXPECT_TRUE(found) << flag;
     }
 }
 
@@ -82,7 +91,9 @@ TEST(Options, TheDataFolderMustBeAFolderTheGameCanWriteIn) {
         std::string err;
         EXPECT_EQ(app::PrepareDataDir(c.dir.string(), err), c.ok) << c.dir;
         EXPECT_EQ(err.substr(0, c.error.size()), c.error) << c.dir;
-        if (c.ok) EXPECT_TRUE(fs::is_directory(c.dir));
+        if (c.ok) {
+            EXPECT_TRUE(fs::is_directory(c.dir));
+        }
     }
     // Nothing of the write check is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);

@@ -111,7 +111,7 @@ TEST_F(ArtTest, EveryWorldSpriteOfTheTableIsRegisteredUnderItsName) {
     const char* names[] = {"IceFloe", "IceFloe0", "IceFloe1", "IceFloe2", "IceFloe3", "IceFloeSmall", "FragileFloe",
                            "Water", "WaterDeep", "Fish", "Gem", "AimMarker", "TrajectoryDot", "Smoke", "Bird",
                            "Crocodile", "Spider", "SpiderWeb", "Spike", "TrapBall", "Lava", "Mountain0", "Mountain1",
-                           "Mountain2", "Sky", "Snowflake", "Cloud", "Button", "Panel", "IconFish", "IconGem",
+                           "Mountain2", "Sky", "LavaSky", "Snowflake", "Cloud", "Button", "Panel", "Dim", "IconFish", "IconGem",
                            "IconPause", "IconSoundOn", "IconSoundOff", "IconShare", "IconHome", "IconReplay", "Arrow",
                            "BeltBlue", "BeltRed"};
     for (const char* name : names) {

@@ -68,16 +68,15 @@ public:
         engine::Engine::Scope s(game_->engine());
         return prefs::PlayerPrefs::GetString(DailyWheelManager::LAST_SPIN_DATE_KEY, "");
     }
-    // Opens the wheel and takes the free spin, as a player does.
+    // Opens the wheel and takes the free spin once the wheel is ready, as a player does.
     void TakeFreeSpin() {
-        for (const char* name : {"FortuneWheelButton", "FreeSpinButton"}) {
-            ASSERT_TRUE(StepUntil([] { return true; }));
+        auto tap = [this](const char* name) {
             engine::Engine::Scope s(game_->engine());
             engine::GameObject* b = engine::GameObject::Find(name);
-            ASSERT_NE(b, nullptr) << name;
-            ASSERT_TRUE(ui::Click(b)) << name;
-        }
-        EXPECT_EQ(FreeSpinFlag(), 0);
+            return b != nullptr && ui::Click(b);
+        };
+        ASSERT_TRUE(tap("FortuneWheelButton"));
+        EXPECT_TRUE(StepUntil([&] { return tap("FreeSpinButton") && FreeSpinFlag() == 0; })) << "no free spin taken";
     }
 
 private:
@@ -115,7 +114,7 @@ protected:
 TEST(TimeText, IsTheClocksUtcTimeInTheWheelsForm) {
     struct Case { int64_t ms; const char* text; } cases[] = {
         {kMarch14At235900Utc, "03/14/2026 23:59:00"},
-        {kMarch14At235900Utc + 60999, "03/14/2026 23:59:59"},
+        {kMarch14At235900Utc + 59999, "03/14/2026 23:59:59"},
         {kMarch14At235900Utc + 61000, "03/15/2026 00:00:01"},
         {951782400000, "02/29/2000 00:00:00"},
     };

@@ -170,9 +170,17 @@ protected:
         ASSERT_TRUE(with && without);
         render::RectF r;
         With([&] { r = RectOf(up); });
+        // The box art's rounded corners (radius 24 of its 256x192 pixels) are left out.
         int differing = 0, inset = 10;
+        float rx = r.width * 24 / 256 + 4, ry = r.height * 24 / 192 + 4;
+        auto inCorner = [&](int x, int y) {
+            float sx = float(x), sy = kScreenH - float(y);
+            bool nearX = sx < r.x + rx || sx > r.xMax() - rx, nearY = sy < r.y + ry || sy > r.yMax() - ry;
+            return nearX && nearY;
+        };
         for (int y = int(kScreenH - r.yMax()) + inset; y < int(kScreenH - r.y) - inset; y += 2)
             for (int x = int(r.x) + inset; x < int(r.xMax()) - inset; x += 2) {
+                if (inCorner(x, y)) continue;
                 render::Color32 a = with->GetPixel(x, y), b = without->GetPixel(x, y);
                 if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
             }
@@ -188,10 +196,10 @@ TEST_F(Screens, TheMenuAndEveryPanelOverIt) {
     Look("menu-choose-mode");
     Click("AdventureButton");
     Look("menu-adventure");
-    Covers("AdventurePanel/Box", "PlayPanel");
+    Covers("Canvas/AdventurePanel/Box", "PlayPanel");
     Click("ForestButton");
     Look("menu-forest-levels");
-    Covers("ForestPanel/Box", "AdventurePanel");
+    Covers("Canvas/ForestPanel/Box", "AdventurePanel");
     Click("ForestPanelCloseButton");
     Click("LavaButton");
     Look("menu-lava-locked");
@@ -209,7 +217,7 @@ TEST_F(Screens, TheMenuAndEveryPanelOverIt) {
     Click("SceneSetting/VIPCanvas/VIPOffer/Box/Close");
     Click("PfpButton");
     Look("name-panel");
-    Click("NamePanel/Box/CloseButton");
+    Click("Canvas/NamePanel/Box/CloseButton");
 
     // The board, read from the back end once the best score was sent.
     Click("LeaderboardButton", 120);
@@ -253,17 +261,20 @@ TEST_F(Screens, EveryRunSceneAndItsPanels) {
     Frames(90);
     Click("PauseButton");
     Look("run-paused");
-    Covers("PausePanel/Box", "Canvas");
+    Covers("PanelCanvas/PausePanel/Box", "Canvas");
     Click("ResumeButton");
     With([] { GameControl::inst->GameOver(); });
     Frames(20);
     Look("run-second-life");
     Click("AcceptButton", 60);
     Look("advert");
-    With([] { GameControl::inst->GameOver(); });
+    // The advert's countdown runs out, its close brings the revive; the next end is final.
     Frames(400);
+    Click("AdOverlay/Panel/Close", 120);
+    With([] { GameControl::inst->GameOver(); });
+    Frames(30);
     Look("run-game-over");
-    Covers("GameOverPanel/Box", "Canvas");
+    Covers("PanelCanvas/GameOverPanel/Box", "Canvas");
 }
 
 }  // namespace
