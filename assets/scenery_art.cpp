@@ -164,32 +164,24 @@ SpritePtr Mountain(int variant) {
     return CanvasSprite(canvas, "Mountain" + std::to_string(variant), {0.5f, 0.0f}, 64);
 }
 
-SpritePtr Sky() {
+// A sky: a vertical gradient through three colours, top to horizon.
+SpritePtr SkyGradient(const std::string& name, Rgb top, Rgb middle, Rgb horizon) {
     CairoCanvas canvas(64, 256);
     cairo_t* cr = canvas.cr();
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 256);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.26, 0.54, 0.90);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, 0.60, 0.81, 0.97);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.90, 0.96, 1.0);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.6, middle.r, middle.g, middle.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, horizon.r, horizon.g, horizon.b);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
-    return CanvasSprite(canvas, "Sky", {0.5f, 0.5f}, 32);
+    return CanvasSprite(canvas, name, {0.5f, 0.5f}, 32);
 }
 
+SpritePtr Sky() { return SkyGradient("Sky", {0.26, 0.54, 0.90}, {0.60, 0.81, 0.97}, {0.90, 0.96, 1.0}); }
+
 // The lava world's sky: smoke-dark at the top, glowing over the lava at the horizon.
-SpritePtr LavaSky() {
-    CairoCanvas canvas(64, 256);
-    cairo_t* cr = canvas.cr();
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 256);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.22, 0.08, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.62, 0.20, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1.0, 0.58, 0.22);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    return CanvasSprite(canvas, "LavaSky", {0.5f, 0.5f}, 32);
-}
+SpritePtr LavaSky() { return SkyGradient("LavaSky", {0.22, 0.08, 0.12}, {0.62, 0.20, 0.12}, {1.0, 0.58, 0.22}); }
 
 SpritePtr Snowflake() {
     CairoCanvas canvas(32, 32);
