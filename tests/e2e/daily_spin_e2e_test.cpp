@@ -41,6 +41,8 @@ public:
         });
         EXPECT_TRUE(game_->Start());
     }
+    // The game logs while it shuts down: it must go before the journal it logs into.
+    ~Launch() { game_.reset(); }
     bool Logged(const std::string& s) {
         std::lock_guard<std::mutex> lock(m_);
         return std::find(logs_.begin(), logs_.end(), s) != logs_.end();

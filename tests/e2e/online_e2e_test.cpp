@@ -52,6 +52,8 @@ struct Player {
             logs.push_back(s);
         });
     }
+    // The game logs while it shuts down: it must go before the journal it logs into.
+    ~Player() { game.reset(); }
     engine::Engine& engine() { return game->engine(); }
     bool Logged(const std::string& s) {
         std::lock_guard<std::mutex> lock(m);
