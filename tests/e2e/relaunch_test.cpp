@@ -81,7 +81,8 @@ TEST_F(Relaunch, ThePaidSpinLeftMidSpinKeepsBothChargeAndPrize) {
     SaveData d = Record();
     EXPECT_EQ(d.gem, 480);
     std::vector<bool> owned = Owned();
-    int newSkins = static_cast<int>(std::count(owned.begin(), owned.end(), true)) - 1;  // the starter
+    // The starter is owned whether or not the flags were ever stored (a fish prize stores none).
+    int newSkins = owned.empty() ? 0 : static_cast<int>(std::count(owned.begin(), owned.end(), true)) - 1;
     // The prize is a skin not owned yet (every one but the starter) or, for the starter, fish.
     EXPECT_TRUE((newSkins == 1 && d.fish == 5000) || (newSkins == 0 && d.fish > 5000))
         << "new skins " << newSkins << ", fish " << d.fish;
@@ -110,10 +111,11 @@ TEST_F(Relaunch, TheVipPurchaseStaysMadeAndItsOfferStaysHidden) {
     ASSERT_EQ(bought.rc, 0) << bought.log;
     EXPECT_TRUE(bought.Logged("Purchase Complete - Product: 0_vip"));
     EXPECT_TRUE(Record().purchase);
-    // Next launch: the VIP button opens no offer, so its buy button takes no touch.
+    // Next launch: the menu has no VIP button, and the hidden offer's buy button takes no touch.
     auto again = relaunch::RunGame(dir, 300, "214 click VIPButton\n260 click VIPBuyButton\n");
     EXPECT_TRUE(Record().purchase);
-    EXPECT_NE(again.log.find("'SceneSetting/VIPCanvas/VIPOffer/VIPBuyButton' does not take touches now"),
+    EXPECT_TRUE(again.Logged("script line 1: no button 'VIPButton' to click")) << again.log;
+    EXPECT_NE(again.log.find("'SceneSetting/VIPCanvas/VIPOffer/Box/VIPBuyButton' does not take touches now"),
               std::string::npos)
         << again.log;
     EXPECT_FALSE(again.Logged("store: purchase dialog for 0_vip"));
