@@ -73,11 +73,12 @@ engine::Task<> PenguinMultiplayerLobby::HeartbeatFlow(std::string lobbyId) {
     engine::Ref<PenguinMultiplayerLobby> self(this);
     const uint64_t epoch = sessionEpoch_;
     auto sent = co_await Online().SendHeartbeat(lobbyId);
-    if (sent) co_return;
+    // The answer for a lobby left meanwhile does not matter any more.
+    if (sent || !self || !Current(epoch)) co_return;
     const online::ServiceError& e = sent.error();
     engine::LogError("Heartbeat failed: " + online::Describe(e));
     // The service no longer knows the hosted lobby: make it anew rather than beat a dead one.
-    if (self && Current(epoch) && e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound &&
+    if (e.service == online::ServiceKind::Lobby && e.reason == online::kLobbyNotFound &&
         joinLobby && joinLobby->id == lobbyId)
         OnKickedFromLobby();
 }

@@ -165,20 +165,35 @@ TEST_F(LifecycleTest, TheHostLeavingEndsTheRoomForTheGuest) {
     ExpectServerClean();
 }
 
-// The host kicks the guest: the guest is out of the lobby and the network, and stays quiet; the
-// host keeps its room.
-TEST_F(LifecycleTest, AKickedGuestEndsItsLobby) {
-    Pair();
-    ASSERT_TRUE(Run([&] { return Active(*host, "Canvas/MultiPlayerPenguin/Penguin2/ButtonKick"); }, 3));
-    ASSERT_TRUE(Click(*host, "Canvas/MultiPlayerPenguin/Penguin2/ButtonKick"));
-    ASSERT_TRUE(Run([&] { return guest->lobby().phase == Phase::None && OnlyLobby()["players"].size() == 1; }, 10))
-        << guest->Dump();
-    RunFor(1);
-    ExpectNoLobby(*guest);
-    EXPECT_FALSE(Active(*guest, kRoomGroup));
-    ExpectSilence(*guest, 130);
-    EXPECT_EQ(host->lobby().phase, Phase::Hosting);
-    EXPECT_TRUE(host->network().IsHost());
+// The host kicks the guest, or closes the lobby on both: the guest is out of the lobby and the
+// network and stays quiet; after a kick the host keeps its room.
+TEST_F(LifecycleTest, AKickedGuestOrAClosedLobbyEndsTheGuestsLobby) {
+    struct Case {
+        const char* name;
+        const char* button;  // the host's slot button
+        size_t playersLeft;  // in the lobby at the service
+    };
+    for (const Case c : {Case{"kick", "Canvas/MultiPlayerPenguin/Penguin2/ButtonKick", 1},
+                         Case{"close", "Canvas/MultiPlayerPenguin/Penguin1/ButtonKick", 0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Pair();
+        ASSERT_TRUE(Run([&] { return Active(*host, c.button); }, 10));
+        ASSERT_TRUE(Click(*host, c.button));
+        auto players = [&] {
+            json all = AdminLobbies()["lobbies"];
+            return all.empty() ? 0u : all[0]["players"].size();
+        };
+        ASSERT_TRUE(Run([&] { return guest->lobby().phase == Phase::None && players() == c.playersLeft; }, 10))
+            << guest->Dump();
+        RunFor(1);
+        ExpectNoLobby(*guest);
+        EXPECT_FALSE(Active(*guest, kRoomGroup));
+        ExpectSilence(*guest, 130);
+        EXPECT_EQ(host->lobby().phase, c.playersLeft ? Phase::Hosting : Phase::None);
+        EXPECT_EQ(host->network().IsHost(), c.playersLeft > 0);
+    }
 }
 
 // The guest's lobby is gone while its host is gone too: a bounded number of tries, a notice, and
