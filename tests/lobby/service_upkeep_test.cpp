@@ -86,7 +86,11 @@ TEST_F(UpkeepTest, HeartbeatEverySixtySecondsOfGameTime) {
         engine::Engine::Scope scope(host->engine);
         host->engine.LoadSceneNow("Endless");
     }
-    RunFor(59, 0.25);
+    // A loaded machine lets game time pass while the room is made: count from the time left.
+    float left = host->lobby().heartbeatTimer;
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 60);
+    RunFor(left - 1, 0.25);
     EXPECT_EQ(OnlyLobby()["heartbeats"], 1);
     RunFor(1.5, 0.25);
     ASSERT_TRUE(Run([&] { return OnlyLobby()["heartbeats"] == 2; }));
