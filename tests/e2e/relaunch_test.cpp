@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/game.h"
 #include "app/loops.h"
 #include "core/GameControl.h"
 #include "core/SaveData.h"
+#include "platform/sdk/ad_overlay.h"
+#include "platform/sdk/ad_service.h"
+#include "platform/ui/click.h"
+#include "services/Ads.h"
 #include "platform/prefs/plain_store.h"
 #include "platform/prefs/player_prefs_x.h"
 #include "tests/e2e/relaunch.h"
@@ -20,6 +26,22 @@ using relaunch::kMenuFrame;
 using relaunch::ReadAll;
 
 struct Relaunch : ::testing::Test {
+    // Boots the game in this process and opens a one-player run from the menu (`mode` is the
+    // menu's button); the test then plays it by hand.
+    std::unique_ptr<app::Game> StartRun(const char* mode) {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.frames = 300;
+        o.seed = 3;
+        o.script = dir.string() + ".run.txt";
+        std::ofstream(o.script) << "214 click PlayButton\n214 click OnePlayerButton\n214 click " << mode << "\n";
+        auto game = std::make_unique<app::Game>(o);
+        EXPECT_TRUE(game->Start());
+        EXPECT_EQ(app::RunHeadless(*game, o), 0);
+        std::filesystem::remove(o.script);
+        return game;
+    }
     std::filesystem::path dir = relaunch::FreshDir("relaunch");
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -134,17 +156,8 @@ TEST_F(Relaunch, TheBestScoresOfARunAreShownAfterARelaunch) {
         SeedRecord();
         {
             // The run in this process (its loss comes as a hazard's would), the check in the next.
-            app::Options o;
-            o.headless = true;
-            o.dataDir = dir.string();
-            o.frames = 300;
-            o.seed = 3;
-            o.script = (dir.string() + ".run.txt");
-            std::ofstream(o.script) << "214 click PlayButton\n214 click OnePlayerButton\n214 click " << c.mode << "\n";
-            app::Game game(o);
-            ASSERT_TRUE(game.Start());
-            ASSERT_EQ(app::RunHeadless(game, o), 0);
-            engine::Engine& eng = game.engine();
+            auto game = StartRun(c.mode);
+            engine::Engine& eng = game->engine();
             {
                 engine::Engine::Scope scope(eng);
                 GameControl* gc = GameControl::inst.get();
@@ -156,7 +169,6 @@ TEST_F(Relaunch, TheBestScoresOfARunAreShownAfterARelaunch) {
             for (int i = 0; i < 420; ++i) eng.Step(1.0 / 60);
             // On disk while the game still runs: a crash now loses nothing.
             EXPECT_EQ(prefs::PlainStore(dir).GetInt(c.bestKey), c.score);
-            std::filesystem::remove(o.script);
         }
         auto again = relaunch::RunGame(dir, relaunch::kMenuFrame + 30);
         EXPECT_EQ(prefs::PlainStore(dir).GetInt(c.bestKey), c.score);
@@ -164,6 +176,53 @@ TEST_F(Relaunch, TheBestScoresOfARunAreShownAfterARelaunch) {
             EXPECT_EQ(again.Text("Canvas/BestScore/ScoreText"), std::to_string(c.score));
         }
     }
+}
+
+TEST_F(Relaunch, ARevivedRunKeepsWhatItEarnedAfterTheSecondLife) {
+    SeedRecord();
+    {
+        auto game = StartRun("EndlessButton");
+        engine::Engine& eng = game->engine();
+        engine::Engine::Scope scope(eng);
+        auto& ads = eng.Service<sdk::AdService>();
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                ads.WaitIdle();
+                eng.Step(1.0 / 60);
+            }
+        };
+        // The rewarded advert loads in real time, as on a phone: wait until one is ready.
+        for (int i = 0; i < 500 && !(Ads::ads && Ads::ads->CheckRewardReady()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            frames(1);
+        }
+        GameControl* gc = GameControl::inst.get();
+        ASSERT_NE(gc, nullptr);
+        gc->score = 9;
+        gc->currentFish = 4;
+        gc->GameOver();
+        frames(2);
+        ASSERT_TRUE(gc->panelSecondLife && gc->panelSecondLife->activeSelf()) << "no second-life offer";
+        ASSERT_TRUE(ui::Click(engine::GameObject::Find("AcceptButton")));
+        // Watch the advert to its end, then close it.
+        for (int i = 0; i < 2000 && !(ads.overlay() && ads.overlay()->countdownDone()); ++i) frames(1);
+        ASSERT_NE(ads.overlay(), nullptr);
+        ads.overlay()->Close();
+        frames(180);
+        ASSERT_TRUE(gc->isPlaying);
+        EXPECT_FALSE(gc->isGameOver);
+        // The revived run goes on and ends for good.
+        gc->score = 31;
+        gc->currentFish = 6;
+        gc->GameOver();
+        frames(2);
+        EXPECT_TRUE(gc->isGameOver);
+        EXPECT_EQ(prefs::PlainStore(dir).GetInt("bestScore"), 31);
+        EXPECT_EQ(Record().fish, 5006);
+    }
+    auto again = relaunch::RunGame(dir, relaunch::kMenuFrame + 30);
+    EXPECT_EQ(again.Text("Canvas/BestScore/ScoreText"), "31");
+    EXPECT_EQ(again.Text("Canvas/FishBalance/Text"), "5006");
 }
 
 }  // namespace
