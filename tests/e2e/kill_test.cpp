@@ -74,12 +74,7 @@ struct KillNine : ::testing::Test {
         if (!HasFailure()) std::filesystem::remove_all(dir);
     }
     void Seed() {
-        SaveData d;
-        d.namePlayer = "Seed";
-        d.fish = 50000;
-        d.gem = 5000;
-        d.isSync = true;
-        std::ofstream(dir / "fdl") << d.ToJson();
+        relaunch::SeedRecord(dir, "Seed", 50000, 5000);
         // One clean launch first, so every kill hits a player's second or later launch.
         ASSERT_EQ(relaunch::RunGame(dir, relaunch::kMenuFrame).rc, 0);
     }

@@ -1,5 +1,7 @@
 #include "tests/e2e/relaunch.h"
 
+#include "core/SaveData.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +32,15 @@ std::string Run::Scene() const { return dump.is_object() ? dump.value("scene", "
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void SeedRecord(const std::filesystem::path& dir, const std::string& name, int fish, int gem) {
+    SaveData d;
+    d.namePlayer = name;
+    d.fish = fish;
+    d.gem = gem;
+    d.isSync = true;
+    std::ofstream(dir / "fdl") << d.ToJson();
 }
 
 std::filesystem::path FreshDir(const std::string& tag) {

@@ -57,4 +57,8 @@ std::filesystem::path FreshDir(const std::string& tag);
 
 std::string ReadAll(const std::filesystem::path& p);
 
+// Writes a save record for a player with money, as after some play, into `dir` (in sync with the
+// cloud, so an earlier version's file as it stands).
+void SeedRecord(const std::filesystem::path& dir, const std::string& name, int fish, int gem);
+
 }  // namespace relaunch

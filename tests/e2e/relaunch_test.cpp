@@ -45,15 +45,7 @@ struct Relaunch : ::testing::Test {
     std::filesystem::path dir = relaunch::FreshDir("relaunch");
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // A player with money, as after some play (the file an earlier version wrote).
-    void SeedRecord(int fish = 5000, int gem = 500) {
-        SaveData d;
-        d.namePlayer = "Tester";
-        d.fish = fish;
-        d.gem = gem;
-        d.isSync = true;
-        std::ofstream(dir / "fdl") << d.ToJson();
-    }
+    void SeedRecord() { relaunch::SeedRecord(dir, "Tester", 5000, 500); }
     SaveData Record() const {
         auto d = SaveData::FromJson(ReadAll(dir / "fdl"));
         EXPECT_TRUE(d) << ReadAll(dir / "fdl");
