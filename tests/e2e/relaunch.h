@@ -12,7 +12,7 @@ namespace relaunch {
 
 // One finished run of the game.
 struct Run {
-    int rc = -1;             // exit code; -signal when a signal ended it
+    int rc = -1;             // exit code; -signal when a signal ended it; -1000-errno unreaped
     std::string log;         // everything it wrote to stderr
     nlohmann::json dump;     // its scene dump at exit (null when it wrote none)
     bool Logged(const std::string& line) const;
