@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/DATA.h"
+#include "frontend/PlayerNameManager.h"
 #include "core/Notice.h"
 #include "platform/online/device_secret.h"
 #include "platform/online/online_services.h"
@@ -37,6 +38,7 @@ struct Game {
     engine::Engine eng;
     PlayGamesManager* pg = nullptr;
     DATA* data = nullptr;
+    PlayerNameManager* names = nullptr;
 
     static engine::EngineConfig Config(const std::filesystem::path& dir) {
         engine::EngineConfig c;
@@ -55,6 +57,9 @@ struct Game {
         eng.RegisterScene("_FirstScene", [this] {
             pg = engine::GameObject::Create("PlayGamesManager")->AddComponent<PlayGamesManager>();
             data = engine::GameObject::Create("DATA")->AddComponent<DATA>();
+            // The menu's name label, which a record taken from the cloud must redraw.
+            names = engine::GameObject::Create("PlayerNameManager")->AddComponent<PlayerNameManager>();
+            names->txtPlayerName = engine::GameObject::Create("PlayerName")->AddComponent<ui::Text>();
         });
         eng.LoadSceneNow("_FirstScene");
         eng.Step(1.0 / 60);
@@ -211,6 +216,7 @@ TEST_F(CloudTest, TheCloudCopyReplacesTheLocalRecordOnlyWhenItIsNotInSync) {
             ASSERT_TRUE(file);
             EXPECT_EQ(file->fish, c.fish);
             EXPECT_EQ(file->namePlayer, c.name);
+            EXPECT_EQ(game->names->txtPlayerName->text(), c.name);
         } else {
             EXPECT_EQ(SaveData::FromJson(ReadAll(dir / "fdl"))->fish, 5);
             EXPECT_EQ(Cloud().body["data"], c.cloud);
