@@ -106,7 +106,8 @@ engine::Transform* PlayGamesManager::OpenScreen(const std::string& name, const s
 }
 
 ui::Text* PlayGamesManager::AddRow(engine::Transform* list, int index, const std::string& text) {
-    ui::Text* t = Label(list, "Row" + std::to_string(index), text, 24, {0, RowY(index)}, {440, kRowHeight - 6}, kInk);
+    // Inset from the box's drawn frame.
+    ui::Text* t = Label(list, "Row" + std::to_string(index), text, 24, {0, RowY(index)}, {400, kRowHeight - 6}, kInk);
     t->setAlignment(render::TextAnchor::MiddleLeft);
     return t;
 }
