@@ -148,22 +148,23 @@ SpritePtr Icon(const std::string& name) {
 SpritePtr Arrow() {
     CairoCanvas canvas(96, 48);
     cairo_t* cr = canvas.cr();
+    // Points left as drawn (wind blowing toward -x); the wind control mirrors it for +x.
     auto path = [&] {
-        cairo_move_to(cr, 7, 17);
-        cairo_line_to(cr, 54, 17);
-        cairo_line_to(cr, 54, 6);
-        cairo_line_to(cr, 89, 24);
-        cairo_line_to(cr, 54, 42);
-        cairo_line_to(cr, 54, 31);
-        cairo_line_to(cr, 7, 31);
+        cairo_move_to(cr, 89, 17);
+        cairo_line_to(cr, 42, 17);
+        cairo_line_to(cr, 42, 6);
+        cairo_line_to(cr, 7, 24);
+        cairo_line_to(cr, 42, 42);
+        cairo_line_to(cr, 42, 31);
+        cairo_line_to(cr, 89, 31);
         cairo_close_path(cr);
     };
     path();
     Stroke(cr, kNavy, 6);
     path();
     FillVertical(cr, 6, kWhite, 42, {0.74, 0.89, 1.0});
-    cairo_move_to(cr, 12, 20.5);
-    cairo_line_to(cr, 52, 20.5);
+    cairo_move_to(cr, 84, 20.5);
+    cairo_line_to(cr, 44, 20.5);
     Stroke(cr, kWhite, 2, 0.8);
     return CanvasSprite(canvas, "Arrow", {0.5f, 0.5f}, 100);
 }

@@ -28,6 +28,7 @@
 #include "scenes/menu_wheel.h"
 #include "scenes/register.h"
 #include "scenes/ui_kit.h"
+#include "world/LevelAdventure.h"
 
 namespace scenes {
 
@@ -232,27 +233,36 @@ void BuildAdventurePanels(Transform* canvas, CanvasManager* cm) {
         if (menu) menu->ShowHideAdventureMode(false);
     });
 
+    // Each panel's level buttons sit alone in one group, a button's lock as its second child,
+    // so the level select locks what the save record has not opened yet.
+    auto* select = GameObject::Create("LevelAdventure")->AddComponent<LevelAdventure>();
     auto levels = [&](const std::string& name, const std::string& title, engine::Color tint,
-                      std::string (*sceneOf)(int), void (CanvasManager::*close)(bool)) {
+                      std::string (*sceneOf)(int), void (CanvasManager::*close)(bool),
+                      engine::Ref<GameObject>& levelGroup) {
         Transform* b = nullptr;
         ui::CanvasGroup* group = MakeFadePanel(canvas, name, title, {480, 620}, &b);
+        Transform* buttons = &MakeRect(b, name + "Levels", {0, 0}, {480, 620})->transform();
         for (int level = 1; level <= kLevelsPerWorld; ++level) {
             int col = (level - 1) % 3, row = (level - 1) / 3;
             std::string scene = sceneOf(level);
-            MakeBigButton(b, "Level" + std::to_string(level), std::to_string(level),
-                          {-130.f + 130.f * col, 170.f - 100.f * row}, {110, 84}, tint, [menu, scene] {
-                              if (menu) menu->SelectLevelAdventure(scene);
-                          });
+            ui::Button* button = MakeBigButton(buttons, "Level" + std::to_string(level), std::to_string(level),
+                                               {-130.f + 130.f * col, 170.f - 100.f * row}, {110, 84}, tint,
+                                               [menu, scene] {
+                                                   if (menu) menu->SelectLevelAdventure(scene);
+                                               });
+            MakeImage(&button->transform(), "Lock", {34, -22}, {40, 40}, engine::Color::white(), Art("MenuIconLock"))
+                ->setRaycastTarget(false);
         }
+        levelGroup = buttons->gameObject();
         MakeBigButton(b, name + "CloseButton", "Close", {0, -245}, {220, 76}, palette::kButton, [menu, close] {
             if (menu) (menu.get()->*close)(false);
         });
         return group->gameObject();
     };
     cm->modeForestPanel = levels("ForestPanel", "Forest levels", {0.22f, 0.62f, 0.36f, 1}, ForestLevelScene,
-                                 &CanvasManager::ShowHideModeForest);
+                                 &CanvasManager::ShowHideModeForest, select->levelGroupNormal);
     cm->modeLavaPanel = levels("LavaPanel", "Lava levels", {0.86f, 0.30f, 0.14f, 1}, LavaLevelScene,
-                               &CanvasManager::ShowHideModeLava);
+                               &CanvasManager::ShowHideModeLava, select->levelGroupLava);
 }
 
 void BuildMenu() {

@@ -70,9 +70,15 @@ RunHud BuildRunHud(GameControl& gcRef) {
     MakeImage(t, "GemIcon", {50, -115}, {56, 56}, engine::Color::white(), Art("IconGem"), Anchor::TopLeft());
     gc->txtGem = MakeText(t, "GemText", "0", 34, {135, -115}, {110, 50}, palette::kText,
                           render::TextAnchor::MiddleLeft, Anchor::TopLeft());
-    // The wind's strength, written once the wind blows (its arrow comes with the wind's display).
+    // The wind's strength and its arrow, both shown once the wind blows: the wind control
+    // puts the arrow on the side the wind comes from, pointing the way it blows.
     gc->windTxt = MakeText(t, "WindText", "", 28, {0, -185}, {160, 40}, palette::kText,
                            render::TextAnchor::MiddleCenter, Anchor::Top());
+    ui::Image* arrow = MakeImage(t, "WindArrow", {WindControl::kArrowX, -185}, {96, 48}, engine::Color::white(),
+                                 Art("Arrow"), Anchor::Top());
+    arrow->setRaycastTarget(false);
+    arrow->gameObject()->SetActive(false);
+    gc->arah = arrow->gameObject();
     return {canvas, top->gameObject()};
 }
 

@@ -9,7 +9,8 @@ void Crocodile::Start() {
     if (!hazard::InAdventureScene()) return;
     // Scheduled calls are the component's: they are dropped with it.
     Invoke([this] { DoAnim(); }, kFirstDelay);
-    ypos = transform().position().y;
+    // The loop tweens the local y, so it comes back to the local y it started at.
+    ypos = transform().localPosition().y;
 }
 
 void Crocodile::DoAnim() {

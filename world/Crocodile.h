@@ -10,7 +10,7 @@ public:
     static constexpr float kFirstDelay = 3, kMoveSeconds = 1.5f, kRestSeconds = 4, kRiseTo = 0.8f;
 
     tween::Tween sequence;  // the running loop
-    float ypos = 0;         // world y when it started
+    float ypos = 0;         // local y when it started, the y its loop sinks back to
 
     void Start() override;
     void OnDestroy() override;

@@ -73,7 +73,11 @@ void GameoverManager::saveScore() {
     prefs::PlayerPrefs::SetInt("lastScore", score);
     if (score > prefs::PlayerPrefs::GetInt("bestScore")) prefs::PlayerPrefs::SetInt("bestScore", score);
     int gems = GameController::collectedGem.get();
-    if (gems > 0) prefs::PlayerPrefs::SetInt("availableGem", prefs::PlayerPrefs::GetInt("availableGem") + gems);
+    // Gems go to the enciphered store, the one the loop's controller reads them back from.
+    if (gems > 0) {
+        prefs::SecurePrefs::SetInt("availableGem", prefs::SecurePrefs::GetInt("availableGem") + gems);
+        prefs::SecurePrefs::Save();
+    }
     prefs::PlayerPrefs::Save();
 }
 

@@ -76,5 +76,7 @@ void WindControl::ShowForce(int32_t f) {
         bool right = f > 0;
         rt->setAnchoredPosition({right ? -kArrowX : kArrowX, rt->anchoredPosition().y});
         arrow->transform().setLocalScale({right ? -1.f : 1.f, 1, 1});
+        // Hidden until the wind first blows, so a calm run shows no direction.
+        if (!arrow->activeSelf()) arrow->SetActive(true);
     }
 }

@@ -8,7 +8,10 @@
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "platform/render/camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "world/WindControl.h"
 #include "world/Platform.h"
 #include "world/PlayerControl.h"
 #include "world/RandomFloe.h"
@@ -89,6 +92,27 @@ TEST_P(RunScene, LaysOutOneScreenForOnePlayerAndJumpButtonsForTwo) {
     EXPECT_FLOAT_EQ(render::Camera::main()->orthographicSize(), 9.99f);
     EXPECT_NE(GameObject::Find("PauseButton"), nullptr);
     EXPECT_EQ(GameObject::Find("PausePanel"), nullptr);  // hidden until paused
+}
+
+TEST_P(RunScene, TheWindArrowAppearsWithTheWindAndPointsItsWay) {
+    engine::Engine::Scope scope(game->engine());
+    GameControl* gc = GameControl::inst.get();
+    GameObject* arrow = gc->arah.get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->activeInHierarchy());  // calm until the wind first blows
+    ASSERT_TRUE(gc->windControl);
+    gc->windControl->StartTheWind();  // what the run does once the score passes its mark
+    for (int i = 0; i < 70; ++i) game->engine().Step(1.0 / 60);
+    EXPECT_TRUE(arrow->activeInHierarchy());
+    EXPECT_FALSE(gc->windTxt->text().empty());
+    float f = PlayerControl::inst->windV;
+    auto* rt = ui::RectTransform::Of(arrow);
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().x, f > 0 ? -160.f : 160.f);
+    EXPECT_FLOAT_EQ(arrow->transform().localScale().x, f > 0 ? -1.f : 1.f);
+    auto* image = arrow->GetComponent<ui::Image>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->sprite());
+    EXPECT_EQ(image->sprite()->name, "Arrow");
 }
 
 TEST_P(RunScene, FloeTemplatesCarryTheirPlatformHeadLooksAndPickups) {

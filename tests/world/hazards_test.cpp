@@ -208,6 +208,20 @@ TEST_F(AdventureTest, LoopsWaitThreeSecondsThenRepeatTheirMove) {
     EXPECT_TRUE(problems.empty());
 }
 
+TEST_F(AdventureTest, ACrocodileUnderAMovedParentSinksBackToWhereItStarted) {
+    GameObject* pond = GameObject::Create("Pond");
+    pond->transform().setPosition({0, 2, 0});
+    Crocodile* croc = hazard::MakeCrocodile({0, 0.5f, 0});
+    croc->transform().SetParent(&pond->transform(), true);  // local y -1.5
+    eng.Step(0.02);
+    const double loop = engine::Time::timeAsDouble() + 3;
+    Until(loop + 1.5);
+    EXPECT_NEAR(croc->transform().localPosition().y, 0.8f, 0.01);
+    Until(loop + 3);
+    EXPECT_NEAR(croc->transform().localPosition().y, -1.5f, 0.01);
+    EXPECT_NEAR(croc->transform().position().y, 0.5f, 0.01);
+}
+
 TEST_F(AdventureTest, TheTrapBallTurnsDownOnTheWayUpAndUpOnTheWayDown) {
     TrapBall* ball = hazard::MakeTrapBall({0, -3, 0});
     eng.Step(0.02);

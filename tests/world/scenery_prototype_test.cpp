@@ -180,7 +180,7 @@ TEST_F(LoopTest, APlatformIsCopiedAtMostOncePerOneAndAHalfSeconds) {
 
 TEST_F(LoopTest, TheGameOverScreenShowsABeatenBestBeforeSavingAndSavesOnce) {
     prefs::PlayerPrefs::SetInt("bestScore", 10);
-    prefs::PlayerPrefs::SetInt("availableGem", 2);
+    prefs::SecurePrefs::SetInt("availableGem", 2);
     Controller();
     GameObject* go = GameObject::Create("GameOver");
     auto* over = go->AddComponent<GameoverManager>();
@@ -197,13 +197,17 @@ TEST_F(LoopTest, TheGameOverScreenShowsABeatenBestBeforeSavingAndSavesOnce) {
     over->saveScore();
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("lastScore"), 14);
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("bestScore"), 14);
-    EXPECT_EQ(prefs::PlayerPrefs::GetInt("availableGem"), 5);
+    // The gems land where the controller reads them, not in the plain store.
+    EXPECT_EQ(prefs::SecurePrefs::GetInt("availableGem"), 5);
+    EXPECT_FALSE(prefs::PlayerPrefs::HasKey("availableGem"));
     GameController::score = 6;
     GameController::collectedGem = 0;
     over->saveScore();
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("lastScore"), 6);
     EXPECT_EQ(prefs::PlayerPrefs::GetInt("bestScore"), 14);
-    EXPECT_EQ(prefs::PlayerPrefs::GetInt("availableGem"), 5);
+    EXPECT_EQ(prefs::SecurePrefs::GetInt("availableGem"), 5);
+    Controller();  // the next loop's controller starts from the saved gems
+    EXPECT_EQ(GameController::availableGem.get(), 5);
 }
 
 TEST_F(PrototypeTest, AButtonPressGrowsItsWidthAndDepthAndLocksTapsMeanwhile) {
