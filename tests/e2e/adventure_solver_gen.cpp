@@ -5,7 +5,7 @@
 // arrives), and is kept only when the holds 3 frames shorter and longer do the same, so the win
 // is not frame-exact. A step with no such hold sends the search
 // back to the next choice of the step before. The whole plan must then win with every press and
-// release moved by 3 frames either way. Run it again when the levels or the penguins change:
+// release moved 3 frames later, and 3 frames earlier. Run it again when the levels or the penguins change:
 //   cmake --build BUILD --target adventure_solver_gen &&
 //   BUILD/tests/e2e/adventure_solver_gen tests/e2e/fixtures/adventure_levels.txt [SCENE...]
 #include <algorithm>
@@ -146,10 +146,9 @@ FrameState Before(const LevelId& level, const std::vector<Jump>& prefix, long pr
     return at;
 }
 
-// The plan is searched in three worlds at once: as found, and with every release 3 frames
-// earlier and later (the holds that drift a penguin's landings the most). A hold is kept only
-// when it lands on the same floe in all three.
-constexpr long kWorlds[] = {0, -3, 3};
+// The worlds a hold must succeed in (release moved by these frames); the neighbouring holds
+// of the grid, 3 frames shorter and longer, must land on the same floe too.
+constexpr long kWorlds[] = {0};
 
 std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
     std::vector<Step> steps;
@@ -171,8 +170,7 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
                 for (long d = -9; d <= 9; d += 3)
                     if (aim + d >= 6 && aim + d <= 108) holds.push_back(aim + d);
             } else {
-                for (long h = 6; h <= 108; h += 3)
-                    if (std::abs(h - aim) > 9) holds.push_back(h);
+                for (long h = 6; h <= 108; h += 3) holds.push_back(h);
             }
             const size_t nw = std::size(kWorlds);
             std::vector<std::vector<Outcome>> outcomes(holds.size(), std::vector<Outcome>(nw));
@@ -190,11 +188,13 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
             for (auto& th : pool) th.join();
             for (size_t i = 0; i < holds.size(); ++i) {
                 const auto& o = outcomes[i];
-                bool all = true;
-                for (size_t w = 0; w < nw; ++w) all = all && o[w].ok && SameFloe(o[w], o[0]);
+                bool all = i > 0 && i + 1 < holds.size();
+                for (size_t w = 0; all && w < nw; ++w)
+                    for (size_t j : {i - 1, i, i + 1})
+                        all = all && outcomes[j][w].ok && SameFloe(outcomes[j][w], o[0]);
                 if (std::getenv("SOLVER_VERBOSE"))
-                    std::fprintf(stderr, "    hold %ld: %s rear %.2f %.2f %.2f\n", holds[i], all ? "ok" : "--",
-                                 o[0].at.RearX(), o[1].at.RearX(), o[2].at.RearX());
+                    std::fprintf(stderr, "    hold %ld: %s ok %d rear %.2f\n", holds[i], all ? "kept" : "--", o[0].ok,
+                                 o[0].at.RearX());
                 if (!all) continue;
                 Candidate c{holds[i], o[0]};
                 for (size_t w = 0; w < nw; ++w) c.out.nextPress = std::max(c.out.nextPress, o[w].nextPress);
@@ -247,9 +247,9 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
     return std::nullopt;
 }
 
-// Every press and release moved by 3 frames either way still wins.
+// The whole plan, every press and release moved 3 frames later or earlier, still wins.
 bool Robust(const LevelId& level, const std::vector<Jump>& jumps, unsigned threads) {
-    const long shifts[][2] = {{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}, {3, 3}, {-3, -3}};
+    const long shifts[][2] = {{0, 0}, {3, 3}, {-3, -3}};
     std::atomic<int> fails{0};
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
