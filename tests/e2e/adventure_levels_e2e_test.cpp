@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "adventure_run.h"
+#include "run_support.h"
 #include "app/game.h"
 #include "app/loops.h"
 #include "core/SaveData.h"
@@ -130,16 +131,8 @@ class MenuLocks : public ::testing::TestWithParam<LockCase> {};
 TEST_P(MenuLocks, OpenOnlyTheLevelsTheSaveRecordAllows) {
     const LockCase& c = GetParam();
     std::filesystem::path dir = Scratch(std::string("locks-") + c.name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
+    app::Options o = e2e_support::HeadlessRun(dir, MenuClicks(c.lava, c.click, kClickFrame + 60), kClickFrame + 200, kSeed);
     if (c.storedForest >= 0) WriteSave(dir / "data", c.storedForest, c.storedLava);
-    std::ofstream(dir / "script.txt") << MenuClicks(c.lava, c.click, kClickFrame + 60);
-    app::Options o;
-    o.headless = true;
-    o.dataDir = (dir / "data").string();
-    o.frames = kClickFrame + 200;
-    o.seed = kSeed;
-    o.script = (dir / "script.txt").string();
     app::Game game(o);
     game.engine().setLogSink([](engine::LogLevel, const std::string&) {});
     ASSERT_TRUE(game.Start());

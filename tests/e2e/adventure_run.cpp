@@ -1,5 +1,7 @@
 #include "adventure_run.h"
 
+#include "run_support.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,9 +14,7 @@
 #include "core/SaveData.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/physics/shape_colliders.h"
-#include "world/Climber.h"
 #include "world/LiftPlatform.h"
-#include "world/PlayerControl.h"
 
 namespace adventure_e2e {
 
@@ -48,17 +48,7 @@ void Sample(FrameState& f) {
         f.lifting = lift->RiderCount() >= 2;
         f.arrived = lift->atTarget;
     }
-    PlayerControl* pc = PlayerControl::inst.get();
-    Climber* b = pc ? pc->cl_b.get() : nullptr;
-    Climber* r = pc ? pc->cl_r.get() : nullptr;
-    if (!b || !r) return;
-    auto grounded = [](Climber* c) { return c->currentState == PenguinState::GROUNDED && c->m_Grounded; };
-    f.bothGrounded = grounded(b) && grounded(r);
-    f.anyInWater = b->currentState == PenguinState::IN_WATER || r->currentState == PenguinState::IN_WATER;
-    f.blueX = b->transform().position().x;
-    f.redX = r->transform().position().x;
-    f.blueY = b->transform().position().y;
-    f.redY = r->transform().position().y;
+    if (!e2e_support::SamplePair(f)) return;
     std::vector<Surface> floes = Surfaces();
     f.blueMargin = MarginOver(floes, f.blueX);
     f.redMargin = MarginOver(floes, f.redX);
@@ -130,17 +120,8 @@ void WriteSave(const std::filesystem::path& dataDir, const LevelId& level) {
 
 LevelRun PlayLevel(const std::filesystem::path& dir, const LevelId& level, const std::vector<Jump>& jumps,
                    long frames, long traceFrom, const std::function<bool(const FrameState&)>& stop) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::path scriptFile = dir / "script.txt";
-    std::ofstream(scriptFile) << ScriptText(level, jumps);
+    app::Options o = e2e_support::HeadlessRun(dir, ScriptText(level, jumps), frames, kSeed);
     WriteSave(dir / "data", level);
-    app::Options o;
-    o.headless = true;
-    o.dataDir = (dir / "data").string();
-    o.frames = frames;
-    o.seed = kSeed;
-    o.script = scriptFile.string();
     LevelRun r;
     app::Game game(o);
     game.engine().setLogSink([](engine::LogLevel, const std::string&) {});

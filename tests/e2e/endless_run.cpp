@@ -1,5 +1,7 @@
 #include "endless_run.h"
 
+#include "run_support.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -31,21 +33,11 @@ float MarginOver(float x) {
 
 void Sample(FrameState& f) {
     GameControl* gc = GameControl::inst.get();
-    PlayerControl* pc = PlayerControl::inst.get();
     if (gc) {
         f.score = gc->score;
         f.gameOver = gc->isGameOver;
     }
-    Climber* b = pc ? pc->cl_b.get() : nullptr;
-    Climber* red = pc ? pc->cl_r.get() : nullptr;
-    if (!b || !red) return;
-    auto grounded = [](Climber* c) { return c->currentState == PenguinState::GROUNDED && c->m_Grounded; };
-    f.bothGrounded = grounded(b) && grounded(red);
-    f.anyInWater = b->currentState == PenguinState::IN_WATER || red->currentState == PenguinState::IN_WATER;
-    f.blueX = b->transform().position().x;
-    f.redX = red->transform().position().x;
-    f.blueY = b->transform().position().y;
-    f.redY = red->transform().position().y;
+    if (!e2e_support::SamplePair(f)) return;
     f.blueMargin = MarginOver(f.blueX);
     f.redMargin = MarginOver(f.redX);
 }
@@ -67,19 +59,7 @@ std::string ScriptText(const std::vector<std::pair<long, long>>& jumps) {
 }
 
 RunResult RunEndless(const std::filesystem::path& dir, const std::string& script, long frames, long traceFrom) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::path scriptFile = dir / "script.txt";
-    {
-        std::ofstream out(scriptFile);
-        out << script;
-    }
-    app::Options o;
-    o.headless = true;
-    o.dataDir = (dir / "data").string();
-    o.frames = frames;
-    o.seed = kSeed;
-    o.script = scriptFile.string();
+    app::Options o = e2e_support::HeadlessRun(dir, script, frames, kSeed);
     RunResult r;
     app::Game game(o);
     game.engine().setLogSink([&r](engine::LogLevel, const std::string& m) { r.logs.push_back(m); });
