@@ -96,7 +96,7 @@ TEST_F(Relaunch, ThePaidSpinLeftMidSpinKeepsBothChargeAndPrize) {
     EXPECT_EQ(d.gem, 480);
     std::vector<bool> owned = Owned();
     // The starter is owned whether or not the flags were ever stored (a fish prize stores none).
-    int newSkins = owned.empty() ? 0 : static_cast<int>(std::count(owned.begin(), owned.end(), true)) - 1;
+    int newSkins = owned.size() < 2 ? 0 : static_cast<int>(std::count(owned.begin() + 1, owned.end(), true));
     // The prize is a skin not owned yet (every one but the starter) or, for the starter, fish.
     EXPECT_TRUE((newSkins == 1 && d.fish == 5000) || (newSkins == 0 && d.fish > 5000))
         << "new skins " << newSkins << ", fish " << d.fish;
