@@ -1,4 +1,5 @@
 # make play: build and start the game. make test: build and run every test. make bench: benchmarks.
+# make fuzz: every fuzz target for FUZZ_SECONDS (clang build in build-fuzz), FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -6,7 +7,10 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DSNOWVAULT_WERROR=ON
 endif
 
-.PHONY: all deps configure build play test bench clean
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
+
+.PHONY: all deps configure build play test bench fuzz clean
 
 all: build
 
@@ -27,6 +31,9 @@ test: build
 
 bench: build
 	bash bench/run $(BUILD)
+
+fuzz: deps
+	bash fuzz/run all $(FUZZ_SECONDS) build-fuzz $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD)

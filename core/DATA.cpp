@@ -1,5 +1,7 @@
 #include "core/DATA.h"
 
+#include "core/DateText.h"
+
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -69,23 +71,9 @@ bool DATA::IsConverted() {
 
 std::string DATA::RandomName() { return "Player" + std::to_string(engine::Random::Range(100, 10000)); }
 
-std::string DATA::LongDateText(std::chrono::system_clock::time_point t) {
-    std::time_t tt = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%A, %d %B %Y", &tm);
-    return buf;
-}
+std::string DATA::LongDateText(std::chrono::system_clock::time_point t) { return ::LongDateText(t); }
 
-std::optional<std::chrono::system_clock::time_point> DATA::GetLastDate() const {
-    std::tm tm{};
-    std::istringstream in(savedata.lastDate);
-    in >> std::get_time(&tm, "%A, %d %B %Y");
-    if (in.fail()) return std::nullopt;
-    tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+std::optional<std::chrono::system_clock::time_point> DATA::GetLastDate() const { return ParseLongDate(savedata.lastDate); }
 
 void DATA::LoadData() {
     std::string file = FilePath();

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/DATA.h"
+#include "core/DateText.h"
 
 namespace {
 struct HeadResult {
@@ -47,12 +48,15 @@ engine::Task<> DATA::GetNetworkTime() {
         engine::LogWarning("Could not fetch network time: " + r.error);
         co_return;
     }
-    std::tm tm{};
-    if (!strptime(r.lastModified.c_str(), "%a, %d %b %Y %H:%M:%S", &tm)) {
+    auto when = ParseHttpDate(r.lastModified);
+    if (!when) {
         engine::LogWarning("Could not fetch network time: unreadable date " + r.lastModified);
         co_return;
     }
-    self->serverTime = std::chrono::system_clock::from_time_t(timegm(&tm));
+    self->serverTime = *when;
+    std::time_t t = std::chrono::system_clock::to_time_t(*when);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
     engine::LogInfo(engine::Format("Fetched network time from {0}: {1}", host, r.lastModified));

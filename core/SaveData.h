@@ -40,3 +40,6 @@ struct SaveData {
     // Answers nullopt when the text is not a JSON object or a known key has the wrong type.
     static std::optional<SaveData> FromJson(const std::string& text);
 };
+
+// The text as the cloud copy keeps it: every character outside ASCII becomes "?".
+std::string AsciiOnly(const std::string& utf8);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/online/relay_wire.h"
@@ -11,21 +12,45 @@
 
 namespace relay = online::relay;
 
+namespace {
+
+// One allocation with both sides joined; made again when the inputs have moved its clock far.
+struct World {
+    std::shared_ptr<server::ManualClock> clock = std::make_shared<server::ManualClock>();
+    std::shared_ptr<server::SettingsHub> settings = std::make_shared<server::SettingsHub>();
+    server::RelayState state{clock, settings, std::make_shared<server::Logger>(server::LogLevel::Off), "127.0.0.1", 1};
+    server::RelayServerData host, guest;
+    int64_t startMs = clock->NowMs();
+
+    World() {
+        auto grant = state.CreateAllocation("host", 1, "");
+        auto code = state.JoinCode("host", grant.value().allocationId);
+        auto joined = state.Join("guest", code.value());
+        host = grant.value().serverData;
+        guest = joined.value().serverData;
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto clock = std::make_shared<server::ManualClock>();
-    auto settings = std::make_shared<server::SettingsHub>();
-    server::RelayState state(clock, settings, std::make_shared<server::Logger>(server::LogLevel::Off), "127.0.0.1", 1);
-    auto grant = state.CreateAllocation("host", 1, "");
-    auto code = state.JoinCode("host", grant.value().allocationId);
-    auto joined = state.Join("guest", code.value());
+    static std::unique_ptr<World> world;
+    static int uses = 0;
+    if (!world || ++uses >= 256 || world->clock->NowMs() - world->startMs > 30000) {
+        world.reset();
+        world = std::make_unique<World>();
+        uses = 0;
+    }
+    auto& clock = world->clock;
+    server::RelayState& state = world->state;
     const server::Endpoint at[4] = {{0x0100007F, 1000}, {0x0100007F, 1001}, {0x0100007F, 1002}, {0x0200007F, 1000}};
     std::vector<server::RelayOut> out;
     auto bind = [&](const server::RelayServerData& d, const server::Endpoint& e) {
         auto b = relay::MakeBind(d.key, d.allocationBytes, d.role, 1);
         state.OnDatagram(e, b.view(), out);
     };
-    bind(grant.value().serverData, at[0]);
-    bind(joined.value().serverData, at[1]);
+    bind(world->host, at[0]);
+    bind(world->guest, at[1]);
 
     // Each record: source index byte, length byte, then that many bytes (or what is left).
     size_t i = 0;

@@ -50,8 +50,8 @@ const std::vector<std::pair<const char*, Field>>& SettingFields() {
 
 json SettingsJson(const Settings& s) {
     json out = json::object();
-    for (const auto& [name, field] : SettingFields())
-        std::visit([&](auto member) { out[name] = s.*member; }, field);
+    for (const auto& entry : SettingFields())
+        std::visit([&](auto member) { out[entry.first] = s.*member; }, entry.second);
     return out;
 }
 
@@ -95,7 +95,7 @@ void SendStatus(httplib::Response& res, const Status& s) {
 
 }  // namespace
 
-void RegisterAdminRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Get("/admin/lobbies", Admin([ctx](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, ctx->lobbies->AdminSnapshot());
     }));

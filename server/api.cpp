@@ -46,13 +46,19 @@ void Guard(httplib::Response& res, int internal, const std::function<void()>& fn
 
 }  // namespace api
 
+Routes ApiRoutes(std::shared_ptr<ApiContext> ctx, bool admin) {
+    Routes routes;
+    api::RegisterAuthRoutes(routes, ctx);
+    api::RegisterLobbyRoutes(routes, ctx);
+    api::RegisterRelayRoutes(routes, ctx);
+    api::RegisterGameRoutes(routes, ctx);
+    api::RegisterTimeRoutes(routes, ctx);
+    if (admin) api::RegisterAdminRoutes(routes, ctx);
+    return routes;
+}
+
 void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool admin) {
-    api::RegisterAuthRoutes(http, ctx);
-    api::RegisterLobbyRoutes(http, ctx);
-    api::RegisterRelayRoutes(http, ctx);
-    api::RegisterGameRoutes(http, ctx);
-    api::RegisterTimeRoutes(http, ctx);
-    if (admin) api::RegisterAdminRoutes(http, ctx);
+    ApiRoutes(ctx, admin).Install(http);
 
     // Answers that no route wrote (unknown paths, bodies over the size limit) get a JSON body too.
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {

@@ -57,6 +57,7 @@
 #include "server/log.h"
 #include "server/rate_limiter.h"
 #include "server/relay_state.h"
+#include "server/routes.h"
 #include "server/session_store.h"
 #include "server/settings.h"
 
@@ -74,7 +75,9 @@ struct ApiContext {
     std::shared_ptr<RateLimiter> limiter = std::make_shared<RateLimiter>();
 };
 
-// Registers every /v1 route (and the admin routes when `admin`) plus JSON error pages.
+// Every /v1 route (and the admin routes when `admin`).
+Routes ApiRoutes(std::shared_ptr<ApiContext> ctx, bool admin);
+// Registers ApiRoutes on the HTTP server plus JSON error pages.
 void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool admin);
 
 // Pieces the route files share.
@@ -86,12 +89,12 @@ std::optional<std::string> Begin(ApiContext& ctx, const httplib::Request& req, h
                                  const char* operation, int unauthorized, int rateLimited);
 // Runs a handler, turning any escaped exception into a 500 with `internal`.
 void Guard(httplib::Response& res, int internal, const std::function<void()>& fn);
-void RegisterAuthRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
-void RegisterLobbyRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
-void RegisterRelayRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
-void RegisterGameRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
-void RegisterAdminRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
-void RegisterTimeRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx);
+void RegisterAuthRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
+void RegisterLobbyRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
+void RegisterRelayRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
+void RegisterGameRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
+void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
+void RegisterTimeRoutes(Routes& http, std::shared_ptr<ApiContext> ctx);
 // The clock's time in UTC as "MM/dd/yyyy HH:mm:ss", what GET /v1/time answers.
 std::string TimeText(const Clock& clock);
 }  // namespace api

@@ -8,7 +8,7 @@ namespace server::api {
 using nlohmann::json;
 using namespace online;
 
-void RegisterAuthRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterAuthRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Post("/v1/auth/anonymous", [ctx](const httplib::Request& req, httplib::Response& res) {
         Guard(res, kLobbyInternal, [&] {
             Settings s = ctx->settings->Get();

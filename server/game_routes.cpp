@@ -83,7 +83,7 @@ Result<Commit> ParseCommitBody(const std::string& body, const Settings& s) {
 
 }  // namespace
 
-void RegisterGameRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterGameRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     const std::string board = std::string("/v1/games/leaderboards/") + kName + "/scores";
     const std::string save = std::string("/v1/games/saves/") + kName;
 

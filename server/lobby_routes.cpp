@@ -49,7 +49,7 @@ void SendStatus(httplib::Response& res, const Status& s) {
 
 }  // namespace
 
-void RegisterLobbyRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterLobbyRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Post("/v1/lobbies", Lobby(ctx, "createLobby", [ctx](const std::string& caller, const httplib::Request& req,
                                                               httplib::Response& res) {
         auto r = ParseCreateLobbyBody(req.body, ctx->settings->Get());

@@ -40,7 +40,7 @@ httplib::Server::Handler Relay(std::shared_ptr<ApiContext> ctx, const char* op, 
 
 }  // namespace
 
-void RegisterRelayRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterRelayRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Post("/v1/relay/allocations", Relay(ctx, "createAllocation", [ctx](const std::string& caller,
                                                                             const httplib::Request& req,
                                                                             httplib::Response& res) {

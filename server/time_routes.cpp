@@ -16,7 +16,7 @@ std::string TimeText(const Clock& clock) {
     return text;
 }
 
-void RegisterTimeRoutes(httplib::Server& http, std::shared_ptr<ApiContext> ctx) {
+void RegisterTimeRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Get("/v1/time", [ctx](const httplib::Request&, httplib::Response& res) {
         res.status = 200;
         res.set_content(TimeText(*ctx->clock), "text/plain");

@@ -71,24 +71,7 @@ void PlayGamesManager::Awake() {
 
 online::GameServices& PlayGamesManager::games() { return engine::Engine::Current().Service<online::GameServices>(); }
 
-std::string PlayGamesManager::ToAscii(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        // One "?" per character: skip the continuation bytes of a multi-byte sequence.
-        out += '?';
-        ++i;
-        if (c >= 0xC0)
-            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-    }
-    return out;
-}
+std::string PlayGamesManager::ToAscii(const std::string& utf8) { return AsciiOnly(utf8); }
 
 std::string PlayGamesManager::SaveDescription() {
     std::time_t t = std::time(nullptr);

@@ -584,7 +584,7 @@ void Engine::PerformLoad(const LoadRequest& req) {
     }
     LogInfo("scene loaded: " + req.name);
     auto listeners = sceneLoaded_;
-    for (auto& [id, fn] : listeners) Safely(nullptr, [&] { fn(*raw, req.mode); });
+    for (auto& listener : listeners) Safely(nullptr, [&] { listener.second(*raw, req.mode); });
 }
 
 int Engine::AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> fn) {

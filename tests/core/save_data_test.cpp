@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/DateText.h"
 #include "core/SaveData.h"
 
 namespace {
@@ -46,6 +47,34 @@ TEST(SaveData, TextThatIsNotARecordIsRefused) {
                             "{\"collection\":[1]}", "{\"mySkins\":[\"x\"]}", "{\"purchase\":1}"}) {
         EXPECT_FALSE(SaveData::FromJson(bad)) << bad;
     }
+}
+
+// The record's lastDate and the network time's Last-Modified: what the game writes reads back,
+// and a date the clock cannot hold (its nanosecond count would overflow) does not read at all.
+TEST(DateText, ReadsTheGamesDatesAndRefusesOnesTheClockCannotHold) {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto written = ParseLongDate(LongDateText(now));
+    ASSERT_TRUE(written);
+    EXPECT_LE(*written, now);
+    EXPECT_GT(*written, now - hours(25));
+    auto http = ParseHttpDate("Wed, 30 Dec 2026 01:02:03 GMT");
+    ASSERT_TRUE(http);
+    EXPECT_EQ(system_clock::to_time_t(*http), 1798592523);
+    struct Case {
+        const char* text;
+        bool http;
+    };
+    const Case refused[] = {
+        {"Wed, 30 Dec 2Mon, 1:02:03 GMT", true},  // year 2: the reader overflowed the clock
+        {"Fri, 31 Dec 9999 23:59:59 GMT", true},
+        {"Mon, 01 Jan 1600 00:00:00 GMT", true},
+        {"not a date", true},
+        {"Monday, 01 January 0002", false},
+        {"Friday, 31 December 9999", false},
+        {"", false},
+    };
+    for (const Case& c : refused) EXPECT_FALSE(c.http ? ParseHttpDate(c.text) : ParseLongDate(c.text)) << c.text;
 }
 
 }  // namespace
