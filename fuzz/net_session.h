@@ -22,8 +22,11 @@ class NetSession {
 public:
     using Build = std::function<void(engine::Engine&, net::NetworkManager&)>;
 
-    explicit NetSession(const Build& build)
-        : host_(Config("host")), guest_(Config("guest")) {
+    using Watch = std::function<void(bool toHost, const net::TransportEvent&)>;
+
+    // `watch` sees every packet the middle passes on, the handshake's too.
+    explicit NetSession(const Build& build, Watch watch = {})
+        : onPacket(std::move(watch)), host_(Config("host")), guest_(Config("guest")) {
         for (engine::Engine* e : {&host_, &guest_}) {
             e->setLogSink([](engine::LogLevel, const std::string&) {});
             build(*e, e->Service<net::NetworkManager>());
@@ -71,7 +74,7 @@ public:
     }
 
     // Called with every packet the middle passes on (`toHost`: from the client to the host).
-    std::function<void(bool toHost, const net::TransportEvent&)> onPacket;
+    Watch onPacket;
 
     engine::Engine& host() { return host_; }
     engine::Engine& guest() { return guest_; }
@@ -102,17 +105,15 @@ private:
 // Writes the packets a session passes on as seed inputs, when SNOWVAULT_FUZZ_RECORD names a
 // folder: `encode` turns one into the target's input format (empty: not a seed).
 using SeedEncoder = std::function<std::vector<uint8_t>(bool toHost, const net::TransportEvent&)>;
-inline void RecordSeeds(NetSession& s, SeedEncoder encode) {
+inline NetSession::Watch SeedRecorder(SeedEncoder encode) {
     const char* dir = std::getenv("SNOWVAULT_FUZZ_RECORD");
-    if (!dir) return;
-    s.onPacket = [dir, encode, n = 0](bool toHost, const net::TransportEvent& ev) mutable {
+    if (!dir) return {};
+    return [dir, encode, n = 0](bool toHost, const net::TransportEvent& ev) mutable {
         std::vector<uint8_t> input = encode(toHost, ev);
         if (input.empty() || n >= 40) return;
         std::ofstream(std::filesystem::path(dir) / ("seed-" + std::to_string(n++)), std::ios::binary)
             .write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
     };
-    for (int i = 0; i < 120; ++i) s.Step();
-    s.onPacket = nullptr;
 }
 
 // The session for the next input: rebuilt when an input broke it, and now and then anyway so the
@@ -123,10 +124,13 @@ inline NetSession& SessionFor(std::unique_ptr<NetSession>& s, int& uses, const N
     if (!s || ++uses >= 500 || !s->healthy()) {
         bool first = !s;
         s.reset();
-        s = std::make_unique<NetSession>(build);
+        s = std::make_unique<NetSession>(build, first ? SeedRecorder(encode) : NetSession::Watch{});
         uses = 0;
         if (joined) joined(*s);
-        if (first) RecordSeeds(*s, encode);
+        if (first && s->onPacket) {
+            for (int i = 0; i < 120; ++i) s->Step();
+            s->onPacket = nullptr;
+        }
     }
     return *s;
 }
