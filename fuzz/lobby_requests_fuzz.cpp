@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto create = server::ParseCreateLobbyBody(body, s);
         auto join = server::ParseJoinBody(body, s);
         auto patch = server::ParseDataUpdateBody(body, s, s.maxLobbyKeys);
-        auto created = store.Create("host", create.ok() ? create.value() : server::CreateLobbyRequest{"L", 2});
+        auto created = store.Create("host", create.ok() ? create.value() : server::CreateLobbyRequest{"L", 2, true, {}, {}});
         if (!created.ok()) {
             clock->Advance(s.lobbyHeartbeatTimeoutMs + 1);  // out of memberships: let them all expire
             store.Sweep();

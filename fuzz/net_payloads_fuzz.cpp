@@ -43,7 +43,7 @@ public:
             heard += s.size() + size_t(n & 1);
         });
         OnServerRpc<float, double, bool>(12, [this](const net::RpcParams&, float f, double d, bool b) {
-            count.SetValue(int32_t(f) + int32_t(d) + b);
+            count.SetValue(count.Value() + (f < d) + b);  // the values are the peer's: compare, never convert
         });
         OnServerRpc<Tag, Phase, uint64_t>(13, [this](const net::RpcParams&, const Tag& t, Phase p, uint64_t) {
             if (tags.Count() < 8) tags.Add(t);

@@ -1,8 +1,8 @@
 // libFuzzer target: one request into the server's routes, without sockets. The input is a
 // control byte (method, caller), a path with its query string up to the first newline, and the
 // body. In the path, {L} is a lobby the callers share, {A} the host's relay allocation, {H} and
-// {G} the two players' ids. Every answer must be JSON with a status the API uses, and nothing
-// may throw past a handler.
+// {G} the two players' ids. Every answer must be a JSON object with a status the API uses, and
+// no handler may throw (the routes' guard would answer "internal error").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,8 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     httplib::Response res;
     w.clock->Advance(control & 0x80 ? 20000 : 10);
+    const bool armed = !w.ctx->faults->Snapshot().empty();  // an armed fault may answer anything
     if (!w.routes.Dispatch(req, res)) return 0;
     if (res.status < 200 || res.status > 599) std::abort();
-    if (!nlohmann::json::accept(res.body)) std::abort();  // every answer, refusals too, is JSON
+    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    if (!answer.is_object()) std::abort();  // every answer, refusals too, is a JSON object
+    // A handler that threw answers "internal error: ..." (the routes' guard): a reader threw.
+    auto message = answer.find("message");
+    if (!armed && message != answer.end() && message->is_string() &&
+        message->get<std::string>().rfind("internal error", 0) == 0)
+        std::abort();
     return 0;
 }
