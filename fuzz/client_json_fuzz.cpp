@@ -1,11 +1,12 @@
-// libFuzzer target: the client's readers of the server's JSON answers (lobbies, change events,
-// relay allocations, game services). None may throw, and what a reader accepts must be a record
-// the client can use as it is.
+// libFuzzer target: the client's readers of the server's answers: the JSON of lobbies, change
+// events, relay allocations and game services, and the daily time's text. None may throw, and
+// what a reader accepts must be a record the client can use as it is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "frontend/DailyWheelManager.h"
 #include "platform/online/wire_json.h"
 
 using nlohmann::json;
@@ -48,6 +49,11 @@ void ReadEverything(const json& j) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (auto date = DailyWheelManager::ParseDate(text)) {
+        if (date->Today().size() != 10 || date->Iso().size() != 20) std::abort();
+    }
+    if (DailyWheelManager::LogSafe(text).size() > DailyWheelManager::kMaxReplyBytes) std::abort();
     json j = json::parse(data, data + size, nullptr, false);
     if (j.is_discarded()) return 0;
     try {

@@ -1,7 +1,7 @@
 // libFuzzer target: one request into the server's routes, without sockets. The input is a
 // control byte (method, caller), a path with its query string up to the first newline, and the
 // body. In the path, {L} is a lobby the callers share, {A} the host's relay allocation, {H} and
-// {G} the two players' ids. Every answer must be a JSON object with a status the API uses, and
+// {G} the two players' ids. Every answer but the time's must be a JSON object with a status the API uses, and
 // no handler may throw (the routes' guard would answer "internal error").
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool armed = !w.ctx->faults->Snapshot().empty();  // an armed fault may answer anything
     if (!w.routes.Dispatch(req, res)) return 0;
     if (res.status < 200 || res.status > 599) std::abort();
+    if (res.get_header_value("Content-Type") == "text/plain") return 0;  // the time of day
     auto answer = nlohmann::json::parse(res.body, nullptr, false);
     if (!answer.is_object()) std::abort();  // every answer, refusals too, is a JSON object
     // A handler that threw answers "internal error: ..." (the routes' guard): a reader threw.
