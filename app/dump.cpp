@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/prefs/files.h"
 
 namespace app {
@@ -25,6 +26,10 @@ std::string SceneDumpJson(engine::Engine& engine) {
             if (c->isActiveAndEnabled())
                 if (const std::string* t = c->ShownText()) texts.push_back(*t);
         o["texts"] = texts;
+        // Which picture it shows, where two screens must show the same one.
+        if (auto* r = go->GetComponent<render::SpriteRenderer>(); r && r->isActiveAndEnabled() && r->sprite() &&
+                                                                   !r->sprite()->name.empty())
+            o["sprite"] = r->sprite()->name;
         j["objects"].push_back(o);
     }
     return j.dump(1);

@@ -121,12 +121,24 @@ int RunHeadless(Game& game, const Options& options) {
     if (!script.Load(options.script)) return 2;
     long frame = 0;
     int rc = 0;
+    // --realtime: frame k ends no earlier than k * dt after the start, so the network's and the
+    // services' clocks (which follow game time) keep pace with peers and servers in other processes.
+    // Late frames (a scene that took long to build, a loaded machine) are made up by running the
+    // next ones without sleep, so frame k stays k * dt after the start, as two processes that
+    // meet by their timetables need.
+    using clock = std::chrono::steady_clock;
+    auto paceFrom = clock::now();
     while (options.frames < 0 || frame < options.frames) {
         ++frame;
         PendingAfter after = script.Before(eng, frame);
         eng.Step(options.dt);
         if (!ScriptPlayer::After(game, options, frame, after)) rc = 1;
         if (after.quit || eng.quitRequested() || StopSignalled()) break;
+        if (options.realtime) {
+            auto frameEnd = paceFrom + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(options.dt));
+            if (frameEnd > clock::now()) std::this_thread::sleep_until(frameEnd);
+            paceFrom = frameEnd;
+        }
         if (options.frames < 0 && script.Done() && options.script.empty()) {
             engine::LogError("a headless run needs --frames or a script that quits");
             return 2;

@@ -31,7 +31,7 @@ bool ParseDouble(const std::string& s, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: snowvault [--headless] [--data-dir DIR] [--frames N] [--dt SECONDS] [--seed N]\n"
+    return "usage: snowvault [--headless [--realtime]] [--data-dir DIR] [--frames N] [--dt SECONDS] [--seed N]\n"
            "                 [--script FILE] [--screenshot FILE --at FRAME]... [--dump FILE]\n"
            "                 [--server URL] [--help]\n";
 }
@@ -114,6 +114,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

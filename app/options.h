@@ -16,6 +16,7 @@ struct Options {
     std::string dataDir;       // empty: $XDG_DATA_HOME/snowvault or ~/.local/share/snowvault
     long frames = -1;          // headless: stop after this many frames (-1: until quit)
     double dt = 1.0 / 60;      // headless frame time, seconds
+    bool realtime = false;     // headless: pace frames to the wall clock at dt (for meeting other processes)
     std::optional<unsigned> seed;
     std::string script;
     std::vector<ScreenshotAt> screenshots;

@@ -27,6 +27,7 @@
 #include "platform/ui/tweens.h"
 #include "world/CameraFollowBalance.h"
 #include "world/PlayerControl.h"
+#include "world/SessionRandom.h"
 
 engine::Instance<MultiplayerEndlessManager> MultiplayerEndlessManager::multiplayerEndlessManager;
 
@@ -139,6 +140,8 @@ void MultiplayerEndlessManager::Awake() {
     multiplayerEndlessManager = this;
     playerPausedDictionary.clear();
     InstallRunHooks();
+    // The scene's looks wait for the seed, so both peers draw them alike.
+    SessionRandom::Current().BeginRun(this);
 }
 
 void MultiplayerEndlessManager::InstallRunHooks() {
@@ -220,6 +223,7 @@ void MultiplayerEndlessManager::Start() {
         engine::LogWarning("[MultiplayerEndless] no roster manager: no penguins spawned");
     }
     if (IsHost()) seed.SetValue(engine::Random::Range(kSeedMin, kSeedMaxExclusive));
+    if (seed.Value() != 0) SessionRandom::Current().SeedKnown(seed.Value());
     CountdownBeforeStart(true);
 }
 
@@ -279,6 +283,7 @@ void MultiplayerEndlessManager::DoStartPenguin() {
     }
     InitTimer();
     engine::Random::InitState(seed.Value());
+    SessionRandom::Current().SharedSeeded();
 }
 
 void MultiplayerEndlessManager::InitTimer() {
@@ -429,6 +434,8 @@ void MultiplayerEndlessManager::OnPauseChanged(bool /*previous*/, bool current) 
 // ------------------------------------------------------------------ budget
 
 void MultiplayerEndlessManager::Update() {
+    // The guest learns the host's seed a few frames into the scene.
+    if (seed.Value() != 0) SessionRandom::Current().SeedKnown(seed.Value());
     secondTimer += engine::Time::deltaTime();
     if (secondTimer >= 1.0f) {
         if (!isOver) finalTimeLeft -= 1;

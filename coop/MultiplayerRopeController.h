@@ -38,7 +38,9 @@ class MultiplayerRopeController : public engine::Component {
     float ropeWidth = 0.1f;  // m
     engine::Color ropeColor{1, 1, 1, 1};
     int lineSegments = 20;
-    float maxSagAmount = 4;  // m at the middle of a fully slack rope
+    // m at the middle of a fully slack rope: the local run's 1 m, which keeps the line above the
+    // ice the two penguins stand on (4 m hung it through the floe into the water).
+    float maxSagAmount = 1;
     engine::Ref<render::LineRenderer> lineRenderer;
     engine::Ref<physics::SpringJoint2D> springJoint;
     engine::Ref<engine::GameObject> beltAnchor1, beltAnchor2;

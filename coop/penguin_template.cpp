@@ -122,9 +122,9 @@ GameObject* BuildNetworkPenguin(engine::Engine& eng) {
     auto* text = label->AddComponent<render::TextMesh>();
     text->setAnchor(render::TextAnchor::LowerCenter);
     text->setAlignment(render::TextLineAlign::Center);
-    // A small label over the head, about the penguin's width for a usual name.
-    text->setFontSize(48);
-    text->setCharacterSize(0.042f);
+    // Over the head, 0.4 m a line: about 19 px on the 540x960 screen, legible on a phone.
+    text->setFontSize(64);
+    text->setCharacterSize(0.0625f);
     text->setBold(true);
     // Dark, to read against the sky and the snow behind the penguins.
     text->setColor({0.08f, 0.14f, 0.3f, 1});

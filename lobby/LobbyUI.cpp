@@ -348,6 +348,9 @@ void LobbyUI::CheckAndAttemptReconnection() {
     net::NetworkManager* nm = net::NetworkManager::Singleton();
     if (!nm) engine::LogWarning("[LobbyUI] Continuous check: NetworkManager is null - needs reconnect");
     else if (!nm->IsListening()) engine::LogWarning("[LobbyUI] Continuous check: NetworkManager not listening - needs reconnect");
+    // A join still in its handshake is left alone: a reconnection would throw away a connection
+    // about to be made (and the new client id would find no roster record).
+    else if (nm->IsConnecting()) return;
     else if (!nm->IsConnectedClient()) engine::LogWarning("[LobbyUI] Continuous check: Client not connected - needs reconnect");
     else return;
     engine::LogInfo("[LobbyUI] Attempting automatic reconnection...");

@@ -281,9 +281,11 @@ void PenguinMultiplayerLobby::VersionMismatchExit() {
     PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get();
     uint64_t guestClientId = roster ? roster->GetPenguinDataFromPlayerIndex(1).clientId : 0;
     LeaveLobby();
+    // The removal is a server procedure: sent before the shutdown, which flushes it to the host;
+    // sent after, it would go nowhere and leave this player's record in the host's roster.
+    if (roster) roster->KickByClient(guestClientId);
     if (net::NetworkManager* nm = net::NetworkManager::Singleton()) nm->Shutdown();
     if (roster) {
-        roster->KickByClient(guestClientId);
         roster->onLobbyActiveted = false;
         roster->UnsubscribeCallback();
         roster->penguinSpawners.clear();

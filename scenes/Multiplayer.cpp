@@ -252,6 +252,17 @@ void BuildMultiplayerScene() {
     MakePenguinSpawner("PenguinSpawner2");
 }
 
-void RegisterMultiplayer(engine::Engine& engine) { engine.RegisterScene("Multiplayer", [] { BuildMultiplayerScene(); }); }
+// "Versus" has no run of its own: it is the online run (the same world, both penguins) under its
+// own name and game type. Its replay reloads nothing, as for any run scene that is neither
+// "Multiplayer" nor an adventure level.
+void BuildVersusScene() {
+    BuildMultiplayerScene();
+    for (GameMode* m : engine::FindObjectsOfType<GameMode>(true)) m->gameType = GameMode::GameType::versus;
+}
+
+void RegisterMultiplayer(engine::Engine& engine) {
+    engine.RegisterScene("Multiplayer", [] { BuildMultiplayerScene(); });
+    engine.RegisterScene("Versus", [] { BuildVersusScene(); });
+}
 
 }  // namespace scenes

@@ -19,11 +19,6 @@ namespace {
 // another floe leaves the first one's list instead of being dragged along by it.
 engine::PerEngine<std::unordered_map<uint64_t, engine::Ref<Platform>>> carriers;
 
-bool InAdventure() {
-    engine::Scene* s = engine::SceneManager::GetActiveScene();
-    return s && s->name().find("Adventure") != std::string::npos;
-}
-
 }  // namespace
 
 Platform* Platform::Of(engine::GameObject* surface) {
@@ -76,12 +71,11 @@ float Platform::GlideOffset(float t, float range) {
 }
 
 void Platform::FixedUpdate() {
-    double clock = engine::Time::time();
-    if (InAdventure() && NetworkPresence::IsListening()) {
-        // Online adventures: only the server drives the floes, on the shared server clock.
-        if (!NetworkPresence::IsServer()) return;
-        clock = NetworkPresence::ServerTime();
-    }
+    // Online, each peer glides its own copy of the floe (floes are no network objects) on the
+    // session's shared clock, so both screens show it in the same place; each peer's game time
+    // would put the two copies out of phase, and a guest that left them still would show floes
+    // that never move.
+    double clock = NetworkPresence::IsListening() ? NetworkPresence::ServerTime() : engine::Time::time();
     if (moveRange <= 0) return;
     physics::Rigidbody2D* body = rigibody.get();
     if (!body) return;

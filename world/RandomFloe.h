@@ -1,5 +1,6 @@
 // Shows one random look of a floe: one child, drawn with the engine's shared generator
-// (which the online run seeds alike on both peers), stays active; the others are hidden.
+// (in an online run through SessionRandom, so both peers show the same look), stays active;
+// the others are hidden.
 #pragma once
 #include "platform/engine/engine.h"
 

@@ -1,6 +1,7 @@
 #include "world/ScrollBG.h"
 
 #include "platform/render/sprite_renderer.h"
+#include "world/SessionRandom.h"
 
 void ScrollBG::Start() {
     sp = gameObject()->GetComponent<render::SpriteRenderer>();
@@ -10,5 +11,10 @@ void ScrollBG::Start() {
         return;
     }
     if (sprites.empty()) return;
-    r->setSprite(sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size())))]);
+    engine::Ref<ScrollBG> self(this);
+    SessionRandom::Range(0, static_cast<int>(sprites.size()), [self](int n) {
+        ScrollBG* bg = self.get();
+        if (!bg || !bg->sp) return;
+        bg->sp->setSprite(bg->sprites[static_cast<size_t>(n)]);
+    });
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "world/PlayerControl.h"
+#include "world/SessionRandom.h"
 #include "world/WindZone.h"
 
 const std::vector<WindControl::Band>& WindControl::Bands() {
@@ -28,7 +29,10 @@ const WindControl::Band& WindControl::BandFor(int32_t score) {
 
 void WindControl::Start() {
     wz = gameObject()->GetComponent<WindZone>();
-    windForce = engine::Random::Range(-10, 10);
+    engine::Ref<WindControl> self(this);
+    SessionRandom::Range(-10, 10, [self](int n) {
+        if (WindControl* w = self.get()) w->windForce = n;
+    });
 }
 
 void WindControl::StartTheWind() {
@@ -43,7 +47,7 @@ int32_t WindControl::GetWindForce() {
     GameControl* gc = GameControl::inst.get();
     const Band& band = BandFor(gc ? gc->score : 0);
     // The top band's range is empty, which the generator answers with its lower bound, 0.
-    return engine::Random::Range(band.lo, band.hiExclusive);
+    return SessionRandom::TimedRange(band.lo, band.hiExclusive);
 }
 
 std::string WindControl::DisplayText(int32_t force) {

@@ -34,12 +34,14 @@ public:
     engine::Ref<WindZone> wz;  // the wind zone on the same object
     int32_t windForce = 0;     // negative and positive are the two directions
 
-    // Takes the zone and draws the first force from -10 to 9 (the engine's shared generator).
+    // Takes the zone and draws the first force from -10 to 9 (the engine's shared generator;
+    // in an online run the run's stream, see SessionRandom).
     void Start() override;
 
     // Starts the wind's one chain with the current force; does nothing while it runs.
     void StartTheWind();
-    // A new force for GameControl.inst's score, from the shared generator (0 without a run).
+    // A new force for GameControl.inst's score, from the shared generator (0 without a run); in
+    // an online run from the run's timed stream, since each peer redraws on its own clock.
     int32_t GetWindForce();
     // The display text of a force: |force| / 10 with two decimals (35 -> "3.50").
     static std::string DisplayText(int32_t force);

@@ -1,6 +1,7 @@
 #include "platform/net/enet_transport.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -158,7 +159,27 @@ void EnetTransport::Service() {
         events_.push_back({TransportEvent::Type::Failure, 0, Channel::Reliable, {}});
         return;
     }
+    DropSilentPeers();
     RelayTick();
+}
+
+// ENet itself gives a peer up only when a resend finds its oldest unacknowledged packet older
+// than the timeout, and resends back off to seconds apart: a killed peer went unnoticed for
+// 6.5-8.4 s with a 5 s timeout. A live peer acknowledges at least once per ping interval
+// (ENet pings a quiet peer every 0.5 s), so timeoutMs without an acknowledgement means gone.
+void EnetTransport::DropSilentPeers() {
+    std::vector<PeerId> silent;
+    for (auto& [id, p] : peers_)
+        if (p->state == ENET_PEER_STATE_CONNECTED && p->lastReceiveTime != 0 &&
+            ENET_TIME_DIFFERENCE(host_->serviceTime, p->lastReceiveTime) > config_.timeoutMs)
+            silent.push_back(id);
+    for (PeerId id : silent) {
+        ENetPeer* p = peers_[id];
+        p->data = nullptr;
+        enet_peer_reset(p);
+        peers_.erase(id);
+        events_.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+    }
 }
 
 void EnetTransport::ServiceClosing(bool force) {

@@ -106,6 +106,8 @@ private:
     void StartRelay();
     // Relay mode: handles queued control datagrams, resends binds, pings, connects when ready.
     void RelayTick();
+    // Drops (Disconnected) every connected peer that has acknowledged nothing for timeoutMs.
+    void DropSilentPeers();
     void OnControl(const online::relay::Control& c);
     void RelayFail(const std::string& why);
     void RelayConnect();

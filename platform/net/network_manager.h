@@ -117,6 +117,8 @@ public:
     bool IsClient() const { return listening_; }
     // The local client is approved and synchronised (always true on a listening host).
     bool IsConnectedClient() const { return listening_ && connected_; }
+    // A client's handshake is under way: it ends connected, or shut down within ClientConnectionTimeout.
+    bool IsConnecting() const { return listening_ && !server_ && !connected_; }
     uint64_t LocalClientId() const { return localClientId_; }
     const std::vector<uint64_t>& ConnectedClientsIds() const { return connectedIds_; }
     // Why the last client session ended (refusal or kick reason); empty otherwise.

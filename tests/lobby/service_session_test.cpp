@@ -136,6 +136,8 @@ TEST_F(LobbyServiceTest, VersionMismatchShowsNoticeAndClosingItLeaves) {
         n.btnCloseIndependent->onClick.Invoke();
     }
     ASSERT_TRUE(Run([&] { return OnlyLobby()["players"].size() == 1 && !guest->lobby().joinLobby; }));
+    // The guest's removal reached the host before the guest's network went down.
+    EXPECT_TRUE(Run([&] { return host->roster()->penguinDataNetworkList.Count() == 1; }));
     EXPECT_FALSE(guest->network().IsListening());
     EXPECT_FALSE(guest->roster()->onLobbyActiveted);
     EXPECT_EQ(guest->lobby().lobbyEvents, nullptr);

@@ -2,6 +2,9 @@
 #include "box.h"
 #include "platform/net/enet_transport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct Enet : Arena {
@@ -131,6 +134,58 @@ TEST_F(Enet, ASceneLoadMovesTheClient) {
         return b && b->IsSpawned();
     }, 2000));
     EXPECT_EQ(guest.Find<Box>("FieldBox")->NetworkObjectId(), host.Find<Box>("FieldBox")->NetworkObjectId());
+}
+
+}  // namespace
+
+namespace {
+
+// A peer whose process dies sends nothing more, not even a goodbye: the other side must give it
+// up once the configured silence has passed, not seconds later when ENet's backed-off resends
+// happen to look.
+TEST(EnetSilence, APeerThatFallsSilentIsDroppedWhenItsTimeoutHasPassed) {
+    using clock = std::chrono::steady_clock;
+    net::EnetTransportConfig c;
+    c.port = 0;
+    c.timeoutMs = 3000;
+    net::EnetTransport server(c);
+    ASSERT_TRUE(server.StartServer());
+    c.port = server.BoundPort();
+    net::EnetTransport client(c);
+    ASSERT_TRUE(client.StartClient());
+    auto pump = [](net::EnetTransport& t, net::TransportEvent::Type want) {
+        net::TransportEvent ev;
+        bool seen = false;
+        while (t.Poll(ev)) seen = seen || ev.type == want;
+        return seen;
+    };
+    bool up = false, clientUp = false;
+    for (auto end = clock::now() + std::chrono::seconds(5); (!up || !clientUp) && clock::now() < end;) {
+        up = pump(server, net::TransportEvent::Type::Connected) || up;
+        clientUp = pump(client, net::TransportEvent::Type::Connected) || clientUp;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(up && clientUp);
+    // A second of ordinary traffic, then the client goes quiet for good.
+    for (auto end = clock::now() + std::chrono::seconds(1); clock::now() < end;) {
+        const uint8_t hello[] = {1, 2, 3};
+        server.Send(1, net::Channel::Reliable, hello);
+        pump(server, net::TransportEvent::Type::Data);
+        pump(client, net::TransportEvent::Type::Data);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto silent = clock::now();
+    bool gone = false;
+    while (!gone && clock::now() - silent < std::chrono::seconds(12)) {
+        const uint8_t state[] = {4};
+        server.Send(1, net::Channel::Reliable, state);
+        gone = pump(server, net::TransportEvent::Type::Disconnected);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    double after = std::chrono::duration<double>(clock::now() - silent).count();
+    ASSERT_TRUE(gone);
+    EXPECT_GT(after, 2.5);  // a live peer's last acknowledgement is at most a ping interval old
+    EXPECT_LT(after, 3.3);
 }
 
 }  // namespace

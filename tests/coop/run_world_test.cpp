@@ -1,0 +1,102 @@
+// One world on both screens: whichever online run scene the host picks, both peers start the
+// run and show the same sky, the same floes with the same looks and the same wind, although
+// their shared generators stood at different places before the seed arrived, and a gliding
+// floe stands in the same place on both although their game clocks differ.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/GameMode.h"
+#include "core/Loader.h"
+#include "platform/engine/random.h"
+#include "platform/render/sprite_renderer.h"
+#include "tests/coop/run_fixture.h"
+#include "world/Platform.h"
+#include "world/RandomFloe.h"
+#include "world/ScrollBG.h"
+#include "world/WindControl.h"
+
+namespace run_test {
+namespace {
+
+struct SceneCase {
+    const char* scene;
+    GameMode::GameType type;
+};
+
+class WorldTest : public RunTest, public ::testing::WithParamInterface<SceneCase> {
+protected:
+    // What a player sees of the world, keyed by object and place: the floes' shown looks, the
+    // pictures drawn for the sky, and the wind's first force.
+    static std::map<std::string, std::string> Looks(RunPeer& p) {
+        return p.In([] {
+            std::map<std::string, std::string> out;
+            auto key = [](engine::GameObject* go) {
+                engine::Vector3 at = go->transform().position();
+                char where[48];
+                std::snprintf(where, sizeof where, " @%.2f,%.2f", at.x, at.y);
+                return go->path() + where;
+            };
+            for (RandomFloe* f : engine::FindObjectsOfType<RandomFloe>()) {
+                std::string shown;
+                for (int i = 0; i < f->transform().childCount(); ++i)
+                    if (f->transform().GetChild(i)->gameObject()->activeSelf()) shown += std::to_string(i);
+                out[key(f->gameObject())] = shown;
+            }
+            for (ScrollBG* s : engine::FindObjectsOfType<ScrollBG>()) {
+                auto* r = s->gameObject()->GetComponent<render::SpriteRenderer>();
+                out[key(s->gameObject())] = r && r->sprite() ? r->sprite()->name : "";
+            }
+            for (WindControl* w : engine::FindObjectsOfType<WindControl>())
+                out["wind"] = std::to_string(w->windForce);
+            return out;
+        });
+    }
+};
+
+TEST_P(WorldTest, BothPeersStartTheRunAndShowTheSameWorld) {
+    // The host has been up for a while; the guest's generator has drawn other things.
+    for (int i = 0; i < 437; ++i) host.engine.Step(dt);
+    Connect();
+    host.In([] { engine::Random::InitState(11); });
+    guest.In([] { engine::Random::InitState(12); });
+
+    ASSERT_TRUE(host.In([&] { return Loader::LoadNetworkScene(GetParam().scene); }));
+    ASSERT_TRUE(StepUntil([&] {
+        for (RunPeer* p : {&host, &guest})
+            if (p->SceneName() != GetParam().scene || !p->PenguinOf(0) || !p->PenguinOf(1)) return false;
+        return true;
+    })) << "both penguins handed over on both peers";
+    RunUntilStarted();
+    for (RunPeer* p : {&host, &guest})
+        EXPECT_EQ(p->In([] { return GameMode::gameMode()->gameType; }), GetParam().type) << p->label;
+
+    auto hostLooks = Looks(host);
+    EXPECT_GE(hostLooks.size(), 4u);  // the sky, the start ice, the first two floes
+    EXPECT_EQ(hostLooks, Looks(guest));
+
+    // A gliding floe placed alike on both peers glides alike.
+    for (RunPeer* p : {&host, &guest})
+        p->In([&] {
+            engine::GameObject* floe = engine::Instantiate(p->engine.GetTemplate("MovingFloe"), {30, 0, 0},
+                                                           engine::Quaternion::identity());
+            floe->setName("Glider");
+            floe->GetComponent<Platform>()->RecordOrigin({30, 0, 0});
+        });
+    auto gliderX = [](RunPeer& p) {
+        return p.In([] { return engine::GameObject::Find("Glider")->transform().position().x; });
+    };
+    for (int second = 0; second < 3; ++second) {
+        StepSeconds(1.3);
+        EXPECT_NEAR(gliderX(host), gliderX(guest), 0.1f) << "after " << second + 1 << " steps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WorldTest,
+                         ::testing::Values(SceneCase{"Multiplayer", GameMode::GameType::endless},
+                                           SceneCase{"Versus", GameMode::GameType::versus}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace run_test
