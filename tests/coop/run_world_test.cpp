@@ -1,7 +1,8 @@
 // One world on both screens: whichever online run scene the host picks, both peers start the
 // run and show the same sky, the same floes with the same looks and the same wind, although
 // their shared generators stood at different places before the seed arrived, and a gliding
-// floe stands in the same place on both although their game clocks differ.
+// floe stands in the same place on both although their game clocks differ. The players' names
+// read over the penguins.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +11,9 @@
 #include "core/GameMode.h"
 #include "core/Loader.h"
 #include "platform/engine/random.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "tests/coop/run_fixture.h"
 #include "world/Platform.h"
 #include "world/RandomFloe.h"
@@ -75,6 +78,18 @@ TEST_P(WorldTest, BothPeersStartTheRunAndShowTheSameWorld) {
     auto hostLooks = Looks(host);
     EXPECT_GE(hostLooks.size(), 4u);  // the sky, the start ice, the first two floes
     EXPECT_EQ(hostLooks, Looks(guest));
+
+    // Each player's name reads over its penguin: a line of at least 16 px on the 960 px screen.
+    for (RunPeer* p : {&host, &guest})
+        for (uint64_t who : {0u, 1u})
+            p->In([&] {
+                render::TextMesh* label = p->PenguinOf(who)->txtName.get();
+                ASSERT_NE(label, nullptr);
+                EXPECT_FALSE(label->text().empty());
+                float lineMetres = static_cast<float>(label->fontSize()) * label->characterSize() / 10;
+                float pixelsPerMetre = 960.f / (2 * render::Camera::main()->orthographicSize());
+                EXPECT_GE(lineMetres * pixelsPerMetre, 16.f) << p->label << " " << who;
+            });
 
     // A gliding floe placed alike on both peers glides alike.
     for (RunPeer* p : {&host, &guest})
