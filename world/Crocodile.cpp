@@ -8,7 +8,7 @@
 void Crocodile::Start() {
     if (!hazard::InAdventureScene()) return;
     // Scheduled calls are the component's: they are dropped with it.
-    Invoke([this] { DoAnim(); }, kFirstDelay);
+    Invoke([this] { DoAnim(); }, hazard::FirstRoundIn(kFirstDelay, 2 * kMoveSeconds + kRestSeconds));
     // The loop tweens the local y, so it comes back to the local y it started at.
     ypos = transform().localPosition().y;
 }

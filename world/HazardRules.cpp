@@ -1,6 +1,9 @@
 #include "world/HazardRules.h"
 
+#include <cmath>
+
 #include "core/GameControl.h"
+#include "frontend/NetworkPresence.h"
 #include "platform/engine/engine.h"
 
 namespace hazard {
@@ -20,6 +23,13 @@ bool InAdventureScene() {
     return s && s->name().find("Adventure") != std::string::npos;
 }
 
-bool NetworkListening() { return false; }
+bool NetworkListening() { return NetworkPresence::IsListening(); }
+
+float FirstRoundIn(float delay, float period) {
+    if (!NetworkListening() || !(period > 0)) return delay;
+    double now = NetworkPresence::ServerTime();
+    double start = std::ceil((now + delay) / period) * period;
+    return static_cast<float>(start - now);
+}
 
 }  // namespace hazard

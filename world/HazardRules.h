@@ -1,5 +1,6 @@
 // What every hazard shares: which bodies count as a penguin, how a hit ends the run, and the
-// test for an adventure level (the looping hazards move only there, or online on the server).
+// test for an adventure level (the looping hazards move only there), and the shared start of their
+// rounds online.
 #pragma once
 #include <string>
 
@@ -15,8 +16,11 @@ bool IsPenguin(const engine::GameObject* go);
 void EndRun(const std::string& logLine);
 // The active scene's name contains "Adventure".
 bool InAdventureScene();
-// Online play is listening (a host or a client is running). Until the networking layer joins
-// the hazards this answers false, so every hazard runs its own loop locally.
+// Online play is listening (a host or a client is running).
 bool NetworkListening();
+// Seconds until a looping hazard's first round, at least `delay`. Online each peer runs its own
+// copy of the hazard, so the rounds start on the session's server clock at a whole number of
+// `period`s (s): the peers then show the hazard in the same phase, whenever each built it.
+float FirstRoundIn(float delay, float period);
 
 }  // namespace hazard

@@ -6,7 +6,7 @@
 #include "world/HazardRules.h"
 
 void Spider::Schedule() {
-    Invoke([this] { DoAnim(); }, kFirstDelay);
+    Invoke([this] { DoAnim(); }, hazard::FirstRoundIn(kFirstDelay, 2 * kMoveSeconds + kRestSeconds));
     ypos = transform().position().y;
     targetPos = ypos - kDrop;
     subscribed_ = true;

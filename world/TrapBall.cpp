@@ -5,7 +5,7 @@
 #include "world/HazardRules.h"
 
 void TrapBall::Schedule(float rise) {
-    Invoke([this] { DoAnim(); }, kFirstDelay);
+    Invoke([this] { DoAnim(); }, hazard::FirstRoundIn(kFirstDelay, 2 * kMoveSeconds + kRestSeconds));
     ypos = transform().position().y;
     defaultPosTarget = ypos + rise;
 }

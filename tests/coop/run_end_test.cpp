@@ -209,10 +209,6 @@ TEST_F(EndTest, ATransportFailureOnTheHostSendsItBackToTheMenu) {
 }  // namespace
 }  // namespace run_test
 
-namespace scenes {
-void BuildMultiplayerScene();
-}
-
 namespace run_test {
 namespace {
 
@@ -221,15 +217,7 @@ class AdventureEndTest : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        for (RunPeer* p : {&host, &guest})
-            for (const char* name : {"SnowAdventure1", "SnowAdventure2"})
-                p->engine.RegisterScene(name, [] { scenes::BuildMultiplayerScene(); });
-    }
-    void LoadLevel(const char* name) {
-        ASSERT_TRUE(host.In([&] { return Loader::LoadNetworkScene(name); }));
-        ASSERT_TRUE(StepUntil([&] {
-            return host.SceneName() == name && guest.SceneName() == name && guest.PenguinOf(0) && guest.PenguinOf(1);
-        }));
+        RegisterOnlineLevels({"SnowAdventure1", "SnowAdventure2"});
     }
 };
 

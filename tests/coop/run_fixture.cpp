@@ -16,6 +16,10 @@
 #include "platform/ui/text.h"
 #include "scenes/register.h"
 
+namespace scenes {
+void BuildMultiplayerScene();
+}
+
 namespace run_test {
 
 RunPeer::RunPeer(std::string name, std::shared_ptr<engine::ResourceRegistry> resources)
@@ -205,6 +209,18 @@ void RunTest::LoadRun() {
             if (!p->PenguinOf(0) || !p->PenguinOf(1)) return false;
         return true;
     })) << "both penguins handed over on both peers";
+}
+
+void RunTest::RegisterOnlineLevels(std::initializer_list<const char*> names) {
+    for (RunPeer* p : {&host, &guest})
+        for (const char* name : names) p->engine.RegisterScene(name, [] { scenes::BuildMultiplayerScene(); });
+}
+
+void RunTest::LoadLevel(const std::string& name) {
+    ASSERT_TRUE(host.In([&] { return Loader::LoadNetworkScene(name); }));
+    ASSERT_TRUE(StepUntil([&] {
+        return host.SceneName() == name && guest.SceneName() == name && guest.PenguinOf(0) && guest.PenguinOf(1);
+    }));
 }
 
 bool RunTest::BothStarted() {

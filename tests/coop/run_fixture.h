@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,10 @@ protected:
     void JoinGuest();
     // The host loads "Multiplayer" for both; steps until both coordinators and penguins are there.
     void LoadRun();
+    // Registers, on both peers, levels built like the online run scene (their names hold "Adventure").
+    void RegisterOnlineLevels(std::initializer_list<const char*> names);
+    // The host loads level `name` for both; steps until both penguins are there on both peers.
+    void LoadLevel(const std::string& name);
     // Steps until both peers have started the run.
     void RunUntilStarted();
     bool BothStarted();

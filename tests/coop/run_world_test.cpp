@@ -5,6 +5,7 @@
 // read over the penguins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "world/Platform.h"
 #include "world/RandomFloe.h"
 #include "world/ScrollBG.h"
+#include "world/Spider.h"
 #include "world/WindControl.h"
 
 namespace run_test {
@@ -112,6 +114,40 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WorldTest,
                          ::testing::Values(SceneCase{"Multiplayer", GameMode::GameType::endless},
                                            SceneCase{"Versus", GameMode::GameType::versus}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// An online adventure: both peers run their own copy of each looping hazard; built moments apart
+// (a guest's scene load comes later), the two copies still move in step.
+TEST_F(RunTest, ASpiderOfAnOnlineAdventureBuiltLaterOnTheGuestMovesInStepWithTheHosts) {
+    RegisterOnlineLevels({"SnowAdventure1"});
+    Connect();
+    LoadLevel("SnowAdventure1");
+    auto place = [](RunPeer& p) {
+        p.In([] {
+            engine::GameObject* go = engine::GameObject::Create("Spider");
+            go->transform().setPosition({12, 4, 0});
+            go->AddComponent<Spider>();
+        });
+    };
+    auto spiderY = [](RunPeer& p) {
+        return p.In([] { return engine::GameObject::Find("Spider")->transform().position().y; });
+    };
+    place(host);
+    StepSeconds(0.7);
+    place(guest);
+    float lowest = 4;
+    for (int i = 0; i < 30; ++i) {
+        StepSeconds(0.4);
+        lowest = std::min(lowest, spiderY(host));
+        ASSERT_NEAR(spiderY(host), spiderY(guest), 0.15f) << "at sample " << i;
+    }
+    EXPECT_LT(lowest, 0) << "the spider dropped";
+}
 
 }  // namespace
 }  // namespace run_test
