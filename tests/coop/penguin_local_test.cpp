@@ -223,7 +223,8 @@ TEST_F(PenguinLocalTest, RopePullLengthFollowsTheSwimmingFlags) {
             EXPECT_FLOAT_EQ(joint->distance(), c.pull);
         }
     }
-    // Slack at 4.5 m of a 5 m rope: the middle point of 20 sags sin(pi/2) x 4 x (1 - 4.5/5) = 0.4.
+    // Slack at 4.5 m of a 5 m rope: the middle point of 20 sags sin(pi/2) x 1 x (1 - 4.5/5) = 0.1,
+    // the local run's rope's sag (a 4 m sag hung the line through the ice into the water).
     rope->isRopeLimited = rope->isRopeDisabled = false;
     Step();
     render::LineRenderer* line = rope->lineRenderer.get();
@@ -231,7 +232,7 @@ TEST_F(PenguinLocalTest, RopePullLengthFollowsTheSwimmingFlags) {
     float beltY = rope->beltAnchor1->transform().position().y;
     float d =
         rope->beltAnchor2->transform().position().x - rope->beltAnchor1->transform().position().x;
-    EXPECT_NEAR(line->GetPosition(10).y, beltY - 4 * (1 - d / 5), 1e-3);
+    EXPECT_NEAR(line->GetPosition(10).y, beltY - 1 * (1 - d / 5), 1e-3);
 }
 
 TEST_F(PenguinLocalTest, RopeWithoutItsEndsSwitchesItselfOff) {
