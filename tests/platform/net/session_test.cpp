@@ -44,8 +44,11 @@ TEST_F(Session, AClientConnectsAfterTheHandshakeWithEveryObjectSpawned) {
     ASSERT_TRUE(guest.nm.StartClient());
     EXPECT_TRUE(guest.nm.IsListening());
     EXPECT_FALSE(guest.nm.IsConnectedClient()) << "joining is asynchronous";
+    EXPECT_TRUE(guest.nm.IsConnecting());
+    EXPECT_FALSE(host.nm.IsConnecting());
     EXPECT_FALSE(guest.nm.IsServer());
     ASSERT_TRUE(StepUntil([&] { return guest.nm.IsConnectedClient(); }));
+    EXPECT_FALSE(guest.nm.IsConnecting());
     EXPECT_EQ(guest.nm.LocalClientId(), 1u);
     EXPECT_EQ(guest.nm.ConnectedClientsIds(), (std::vector<uint64_t>{0, 1}));
     EXPECT_EQ(host.nm.ConnectedClientsIds(), (std::vector<uint64_t>{0, 1}));
