@@ -13,12 +13,13 @@ namespace {
 
 TEST(Options, ParsesTheWholeCommandLine) {
     std::string err;
-    auto o = app::ParseOptions({"--headless", "--data-dir", "/tmp/d", "--frames", "300", "--dt", "0.02", "--seed", "7",
+    auto o = app::ParseOptions({"--headless", "--realtime", "--data-dir", "/tmp/d", "--frames", "300", "--dt", "0.02", "--seed", "7",
                                 "--script", "s.txt", "--screenshot", "a.png", "--at", "10", "--screenshot", "b.png",
                                 "--at", "20", "--dump", "d.json", "--server", "http://127.0.0.1:7777"},
                                err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->realtime);
     EXPECT_EQ(o->dataDir, "/tmp/d");
     EXPECT_EQ(o->frames, 300);
     EXPECT_DOUBLE_EQ(o->dt, 0.02);
