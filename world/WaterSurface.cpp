@@ -45,6 +45,7 @@ float WaterSurface::SurfaceY(float worldX) const {
 }
 
 void WaterSurface::FixedUpdate() {
+    if (still_) return;
     float dt = engine::Time::fixedDeltaTime();
     size_t n = heights_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -62,6 +63,15 @@ void WaterSurface::FixedUpdate() {
         }
         for (size_t i = 0; i < n; ++i) speeds_[i] += deltas_[i];
     }
+    // Once the last ripple has died away (far below a pixel) the surface is flat until the next
+    // splash: nothing to simulate.
+    bool flat = true;
+    for (size_t i = 0; i < n && flat; ++i) flat = std::fabs(heights_[i]) < kStillBelow && std::fabs(speeds_[i]) < kStillBelow;
+    if (flat) {
+        std::fill(heights_.begin(), heights_.end(), 0.f);
+        std::fill(speeds_.begin(), speeds_.end(), 0.f);
+        still_ = true;
+    }
 }
 
 void WaterSurface::OnTriggerEnter2D(physics::Collider2D& other) {
@@ -78,6 +88,7 @@ void WaterSurface::Splash(float worldX, float fallSpeed) {
     if (!std::isfinite(worldX) || !std::isfinite(fallSpeed)) return;
     times = engine::Time::time();
     ++splashCount_;
+    still_ = false;
     float push = std::min(maxSplashSpeed, std::max(0.5f, fallSpeed * splashFactor));
     float f = (worldX - transform().position().x + width / 2) / columnSpacing;
     int centre = static_cast<int>(std::round(f));

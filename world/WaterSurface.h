@@ -46,6 +46,9 @@ public:
 
 private:
     std::vector<float> heights_, speeds_, deltas_;
+    // Flat and at rest: the simulation sleeps until the next splash.
+    bool still_ = false;
+    static constexpr float kStillBelow = 1e-5f;  // m and m/s
     std::unordered_map<uint64_t, float> lastSplashOf_;  // body id -> game time
     int splashCount_ = 0;
 };

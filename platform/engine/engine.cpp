@@ -120,7 +120,7 @@ void Engine::Step(double dt) {
         t.fixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        ForEachBehaviour(&Component::FixedUpdate);
+        ForEachBehaviour(&Component::FixedUpdate, Component::kNoFixedUpdate);
         RunHooks(HookPhase::PhysicsStep);
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = false;
@@ -129,10 +129,10 @@ void Engine::Step(double dt) {
     }
     if (steps == 16) t.fixedAccumulator = 0;
 
-    ForEachBehaviour(&Component::Update);
+    ForEachBehaviour(&Component::Update, Component::kNoUpdate);
     RunInvokes();
     ResumeRoutines(false);
-    ForEachBehaviour(&Component::LateUpdate);
+    ForEachBehaviour(&Component::LateUpdate, Component::kNoLateUpdate);
     RunHooks(HookPhase::LateFrame);
     RunHooks(HookPhase::Render);
     ResumeRoutines(true);
@@ -183,11 +183,11 @@ void Engine::StartPending() {
     }
 }
 
-void Engine::ForEachBehaviour(void (Component::*fn)()) {
+void Engine::ForEachBehaviour(void (Component::*fn)(), uint8_t phase) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (!c || !c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->UsesPhase(phase) || !c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         Safely(c, [c, fn] { (c->*fn)(); });
     }
 }

@@ -169,7 +169,7 @@ private:
     void Safely(Component* c, F&& fn);
     void MergePending();
     void StartPending();
-    void ForEachBehaviour(void (Component::*fn)());
+    void ForEachBehaviour(void (Component::*fn)(), uint8_t phase);
     void ResumeRoutines(bool endOfFrame);
     bool ResumeOne(RoutineRec& r);
     void WakeComponent(Component* c);
@@ -265,9 +265,8 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (Scene* s : loadedScenes())
-        for (GameObject* root : s->roots())
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-                if (!t->destroyRequested()) out.push_back(t);
+        for (GameObject* root : s->roots()) root->AppendComponentsInChildren(out, includeInactive);
+    std::erase_if(out, [](T* t) { return t->destroyRequested(); });
     return out;
 }
 

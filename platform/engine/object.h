@@ -1,9 +1,12 @@
 // GameObject and Component: the scene graph the game's components live on.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -56,6 +59,11 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same lookups appending to a caller's vector (no allocation per object visited).
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const;
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -105,9 +113,13 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions do nothing and note that they ran, so the engine stops calling a phase
+    // the component does not use (an override must not call them).
+    virtual void Update() { unusedPhases_ |= kNoUpdate; }
+    virtual void FixedUpdate() { unusedPhases_ |= kNoFixedUpdate; }
+    virtual void LateUpdate() { unusedPhases_ |= kNoLateUpdate; }
+    static constexpr uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+    bool UsesPhase(uint8_t phase) const { return (unusedPhases_ & phase) == 0; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -140,24 +152,35 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable raised and not yet balanced by OnDisable
+    uint8_t unusedPhases_ = 0;    // kNo* bits of the per-frame phases this class leaves empty
     uint64_t seq_ = 0;
     int order_ = 0;
 };
 
-// Component lookup helpers.
+// Component lookup helpers. A final class is matched by its exact type, without the cost of a
+// dynamic_cast (which walks the class hierarchy and compares type names).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
+}
+template <class T>
+void GameObject::AppendComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+        if (!c->destroyRequested())
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
 }
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    AppendComponents(out);
     return out;
 }
 template <class T>
@@ -169,12 +192,15 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    AppendComponents(out);
+    for (Transform* ch : transform_.children()) ch->gameObject()->AppendComponentsInChildren(out, includeInactive);
+}
+template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy()) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* ch : transform_.children())
-        for (T* t : ch->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    AppendComponentsInChildren(out, includeInactive);
     return out;
 }
 template <class T>

@@ -13,6 +13,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -22,6 +23,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -71,6 +73,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = owner_->activeInHierarchy();
     DetachFromParent();
     parent_ = parent;
+    Touch();
     if (parent) {
         parent->children_.push_back(this);
         if (owner_->scene() != parent->owner_->scene()) {

@@ -1,5 +1,6 @@
 // Transform: parent/children, local and world position, rotation and scale.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,20 @@ public:
     GameObject* gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
@@ -57,16 +67,27 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform* other) const;
+    // A stamp that changes whenever the world pose or scale may have changed: the newest write of
+    // a local pose or parent on this transform or any ancestor. Stamps come from a per-thread
+    // counter, so only compare stamps taken on the transform's own engine thread.
+    uint64_t ChainStamp() const {
+        uint64_t s = changeStamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = p->changeStamp_ > s ? p->changeStamp_ : s;
+        return s;
+    }
 
 private:
     friend class Engine;
     void DetachFromParent();
+    void Touch() { changeStamp_ = ++changeClock_; }
+    static inline thread_local uint64_t changeClock_ = 0;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 namespace physics::detail {
 
 float WrapPi(float radians) {
+    // Already in range (nearly always): remainder would answer the same value.
+    if (radians > -b2_pi && radians <= b2_pi) return radians;
     float r = std::remainder(radians, 2.0f * b2_pi);
     return r <= -b2_pi ? r + 2.0f * b2_pi : r;
 }

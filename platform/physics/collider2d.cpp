@@ -223,17 +223,23 @@ void Collider2D::Sync() {
         Attach();
         return;
     }
-    if (ownBody_) {
-        detail::Pose2D now = detail::PoseOf(transform());
-        detail::Pose2D at{ownBody_->GetPosition(), ownBody_->GetAngle()};
-        if (std::isfinite(now.position.x) && std::isfinite(now.position.y) && std::isfinite(now.angle) &&
-            detail::PoseMoved(now, at))
-            ownBody_->SetTransform(now.position, now.angle);
-    }
-    ShapeFrame f = ComputeFrame();
-    if (FrameMoved(f, frame_)) {
-        frame_ = f;
-        RebuildShapes();
+    // Nothing on this transform or above it was written since the last sync: the pose and the
+    // shape frame are as they were (most colliders, the floes and the scenery, never move).
+    uint64_t stamp = transform().ChainStamp();
+    if (stamp != syncedStamp_) {
+        if (ownBody_) {
+            detail::Pose2D now = detail::PoseOf(transform());
+            detail::Pose2D at{ownBody_->GetPosition(), ownBody_->GetAngle()};
+            if (std::isfinite(now.position.x) && std::isfinite(now.position.y) && std::isfinite(now.angle) &&
+                detail::PoseMoved(now, at))
+                ownBody_->SetTransform(now.position, now.angle);
+        }
+        ShapeFrame f = ComputeFrame();
+        if (FrameMoved(f, frame_)) {
+            frame_ = f;
+            RebuildShapes();
+        }
+        syncedStamp_ = stamp;
     }
     int layer = gameObject()->layer();
     if (layer != layer_) {

@@ -5,6 +5,7 @@
 // through the contact filter, so the body's mass never resets. Setters refuse bad input with a
 // logged error and keep the old value.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,7 @@ private:
     b2Body* ownBody_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
     ShapeFrame frame_;
+    uint64_t syncedStamp_ = UINT64_MAX;  // the transform chain's stamp at the last sync
     int layer_ = 0;
     bool live_ = false;          // between OnEnable and OnDisable
     bool filterOn_ = false;      // what the fixtures' filter currently says

@@ -206,7 +206,9 @@ void ContactTracker::Dispatch(const Event& e, bool toA) {
     // A collider switched off by an earlier handler gets no further enter/stay this step.
     if (e.phase != Phase::Exit && (!self->contactsOn() || !other->contactsOn())) return;
 
-    std::vector<engine::Ref<engine::Component>> receivers;
+    // The list is reused from event to event instead of allocated for each one.
+    std::vector<engine::Ref<engine::Component>> receivers = std::move(receiverScratch_);
+    receivers.clear();
     auto addAll = [&](engine::GameObject* go) {
         for (auto& c : go->components()) receivers.emplace_back(c.get());
     };
@@ -259,6 +261,7 @@ void ContactTracker::Dispatch(const Event& e, bool toA) {
             engine::LogError(engine::Format("{0} of {1}: unknown exception", name, typeid(who).name()));
         }
     }
+    receiverScratch_ = std::move(receivers);
 }
 
 void ContactTracker::Deliver() {

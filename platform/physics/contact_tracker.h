@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/physics/types.h"
 
@@ -33,6 +34,7 @@ public:
     size_t pairCount() const { return pairs_.size(); }
 
 private:
+    std::vector<engine::Ref<engine::Component>> receiverScratch_;
     using Key = std::pair<uint64_t, uint64_t>;
     struct Pair {
         engine::Ref<Collider2D> a, b;   // a has the lower serial

@@ -20,7 +20,7 @@ namespace physics {
 class Collider2D;
 class World;
 
-class Rigidbody2D : public engine::Component {
+class Rigidbody2D final : public engine::Component {
 public:
     Rigidbody2D() = default;
     ~Rigidbody2D() override;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/engine.h"
 #include "platform/physics/body_pose.h"
@@ -132,17 +133,28 @@ void World::Step(float dt) {
         return;
     }
     if (!(dt > 0) || !std::isfinite(dt)) return detail::Refuse("World.Step", "dt must be > 0 and finite (s)", dt, "no step");
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin, box2dBegin, box2dEnd, deliverBegin;
+    if (timingSteps_) begin = Clock::now();
     inStep_ = true;
     SyncTransforms();
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->BeforeStep(dt);
     stepping_ = true;
+    if (timingSteps_) box2dBegin = Clock::now();
     b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    if (timingSteps_) box2dEnd = Clock::now();
     stepping_ = false;
     ++steps_;
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->AfterStep();
     contacts_->Collect();
+    if (timingSteps_) deliverBegin = Clock::now();
     contacts_->Deliver();
     inStep_ = false;
+    if (timingSteps_) {
+        lastTiming_.deliverSeconds = std::chrono::duration<double>(Clock::now() - deliverBegin).count();
+        lastTiming_.wholeSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        lastTiming_.box2dSeconds = std::chrono::duration<double>(box2dEnd - box2dBegin).count();
+    }
 }
 
 void World::SyncTransforms() {

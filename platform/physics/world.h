@@ -85,6 +85,16 @@ public:
     void SyncTransforms();
     // Number of completed steps.
     int64_t stepCount() const { return steps_; }
+    // Wall-clock seconds of the last Step: the whole of it, Box2D's own step inside it, and the
+    // delivery of contact callbacks (game handlers included), measured only while timing is on
+    // (for benchmarks).
+    struct StepTiming {
+        double wholeSeconds = 0;
+        double box2dSeconds = 0;
+        double deliverSeconds = 0;
+    };
+    void setTimingSteps(bool on) { timingSteps_ = on; }
+    const StepTiming& lastStepTiming() const { return lastTiming_; }
 
     // The Box2D world underneath, for tests and benchmarks.
     b2World& box2d() { return *b2_; }
@@ -123,6 +133,8 @@ private:
     bool autoSyncTransforms_ = true;
     bool stepping_ = false;   // inside Box2D's step (its world is locked)
     bool inStep_ = false;     // inside Step(), handlers included
+    bool timingSteps_ = false;
+    StepTiming lastTiming_;
     int64_t steps_ = 0;
     uint64_t serial_ = 0;
     std::vector<Rigidbody2D*> bodies_;

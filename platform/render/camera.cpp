@@ -10,11 +10,39 @@ namespace render {
 
 using engine::Vector3;
 
-Camera* Camera::main() {
+namespace {
+
+// Every woken camera of one engine, so that finding the main camera does not scan the scene.
+struct CameraList {
+    explicit CameraList(engine::Engine&) {}
+    std::vector<Camera*> cameras;
+};
+
+const std::vector<Camera*> kNoCameras;
+
+}  // namespace
+
+void Camera::Awake() {
+    auto& list = engine::Engine::Current().Service<CameraList>().cameras;
+    auto at = std::upper_bound(list.begin(), list.end(), this,
+                               [](const Camera* a, const Camera* b) { return a->instanceId() < b->instanceId(); });
+    list.insert(at, this);
+}
+
+void Camera::OnDestroy() {
+    if (engine::Engine* e = engine::Engine::CurrentOrNull())
+        if (auto* l = e->FindService<CameraList>()) std::erase(l->cameras, this);
+}
+
+const std::vector<Camera*>& Camera::all() {
     engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    for (Camera* c : e->FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
+    CameraList* l = e ? e->FindService<CameraList>() : nullptr;
+    return l ? l->cameras : kNoCameras;
+}
+
+Camera* Camera::main() {
+    for (Camera* c : all())
+        if (!c->destroyRequested() && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 // Screen positions are logical pixels (540x960), origin bottom-left; viewport positions 0..1.
 // The camera looks along +z from its position; its rotation is not used.
 #pragma once
+#include <vector>
+
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/render/rect.h"
@@ -17,10 +19,15 @@ struct Ray {
 
 enum class CameraClearFlags { SolidColor, Nothing };
 
-class Camera : public engine::Component {
+class Camera final : public engine::Component {
 public:
     // First enabled camera tagged "MainCamera" in the current engine, or null.
     static Camera* main();
+    // The current engine's cameras that have woken and are not destroyed, in creation order.
+    static const std::vector<Camera*>& all();
+
+    void Awake() override;
+    void OnDestroy() override;
 
     // Half the view height in world units (default 5); non-positive or non-finite is refused.
     float orthographicSize() const { return orthographicSize_; }

@@ -176,8 +176,9 @@ void Renderer::DrawFrame() {
 
 void Renderer::DrawWorld() {
     std::vector<Camera*> cameras;
-    for (Camera* c : engine_.FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    engine::Engine::Scope scope(engine_);
+    for (Camera* c : Camera::all())
+        if (!c->destroyRequested() && c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
 
     struct Item { int layer; int order; uint64_t id; Drawable* d; };

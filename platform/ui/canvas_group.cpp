@@ -18,8 +18,9 @@ void CanvasGroup::setAlpha(float a) {
 }
 
 GroupState ApplyGroups(const engine::GameObject& go, GroupState s) {
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    for (const auto& c : go.components()) {
+        auto* g = c->destroyRequested() ? nullptr : engine::ComponentAs<CanvasGroup>(c.get());
+        if (!g || !g->enabled()) continue;
         if (g->ignoreParentGroups()) s = GroupState{};
         s.alpha *= g->alpha();
         s.interactable = s.interactable && g->interactable();
@@ -29,11 +30,10 @@ GroupState ApplyGroups(const engine::GameObject& go, GroupState s) {
 }
 
 GroupState GroupStateOf(const engine::GameObject& go) {
-    std::vector<const engine::GameObject*> chain;
-    for (const engine::Transform* t = &go.transform(); t; t = t->parent()) chain.push_back(t->gameObject());
-    GroupState s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = ApplyGroups(**it, s);
-    return s;
+    // Outermost first: a group that ignores its parents resets what the ones above applied.
+    const engine::Transform* parent = go.transform().parent();
+    GroupState s = parent ? GroupStateOf(*parent->gameObject()) : GroupState{};
+    return ApplyGroups(go, s);
 }
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-class CanvasGroup : public engine::Component {
+class CanvasGroup final : public engine::Component {
 public:
     float alpha() const { return alpha_; }
     // Clamped to 0..1; non-finite values are refused (logged).

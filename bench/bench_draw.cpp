@@ -1,0 +1,133 @@
+// What drawing one frame costs: the software renderer at 540x960 (what headless runs and a
+// display without acceleration use) drawing the menu, an endless run at score 300, the windy run
+// and an adventure level, each settled first; median and p99 per frame against the goal of at
+// most 4 ms median. Headless builds have no accelerated renderer to measure beside it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/game.h"
+#include "core/GameControl.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/physics/rigidbody2d.h"
+#include "world/PlayerControl.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Scene {
+    const char* name;   // as printed
+    const char* scene;  // the scene loaded after the boot; null: the menu the boot opens
+    int score;          // floes placed before drawing (endless only)
+};
+const Scene kScenes[] = {
+    {"menu", nullptr, 0},
+    {"endless run at score 300", "Endless", 300},
+    {"windy run", "Windy", 0},
+    {"adventure level (Forest 5)", "Adventure5", 0},
+};
+
+struct Result {
+    std::string name;
+    double medianMs = 0, p99Ms = 0;
+};
+std::vector<Result> results;
+
+// A headless game booted to its menu, then (optionally) into one scene, settled.
+std::unique_ptr<app::Game> Boot(const Scene& s, const std::filesystem::path& dir) {
+    app::Options o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.seed = 7;
+    auto game = std::make_unique<app::Game>(o);
+    game->engine().setLogSink([](engine::LogLevel, const std::string&) {});
+    if (!game->Start()) return nullptr;
+    engine::Engine& eng = game->engine();
+    engine::Engine::Scope scope(eng);
+    for (int i = 0; i < 300; ++i) eng.Step(kFrame);  // boot, logo, menu
+    if (s.scene) {
+        GameControl::replaying = true;
+        eng.LoadSceneNow(s.scene);
+        for (int i = 0; i < 60; ++i) eng.Step(kFrame);
+        GameControl* gc = GameControl::inst.get();
+        if (gc && s.score > 0) {
+            for (int i = 0; i < s.score; ++i) {
+                gc->GetScore();
+                gc->NewPlatform(0, false);
+            }
+            const auto& placed = gc->placements();
+            engine::Vector3 at = placed[placed.size() - 3].position;
+            if (PlayerControl* pc = PlayerControl::inst.get()) {
+                float dx = -0.6f;
+                for (physics::Rigidbody2D* rb : {pc->rbd_b.get(), pc->rbd_r.get()}) {
+                    rb->setPosition({at.x + dx, at.y + 0.46f});
+                    rb->setVelocity({0, 0});
+                    dx = -dx;
+                }
+            }
+            if (render::Camera* cam = render::Camera::main()) cam->transform().setPosition({at.x, 2.5f, -10});
+        }
+        for (int i = 0; i < 150; ++i) eng.Step(kFrame);
+    }
+    return game;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+    const Scene& s = kScenes[state.range(0)];
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("snowvault-bench-draw-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)));
+    auto game = Boot(s, dir);
+    if (!game) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    engine::Engine& eng = game->engine();
+    engine::Engine::Scope scope(eng);
+    auto& renderer = eng.Service<render::Renderer>();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // The world goes on between frames (water, clouds, animations), as in play.
+        eng.Step(kFrame);
+        auto t0 = std::chrono::steady_clock::now();
+        renderer.DrawFrame();
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(elapsed);
+        ms.push_back(elapsed * 1e3);
+    }
+    state.SetLabel(s.name);
+    results.push_back({s.name, Percentile(ms, 0.5), Percentile(ms, 0.99)});
+    game.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->Iterations(240)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\ndrawing one frame, software renderer 540x960   median ms   p99 ms\n");
+    bool met = !results.empty();
+    for (const Result& r : results) {
+        std::printf("%-44s %10.2f %8.2f\n", r.name.c_str(), r.medianMs, r.p99Ms);
+        met = met && r.medianMs <= 4;
+    }
+    std::printf("goal (<= 4 ms median for each screen): %s\n", met ? "MET" : "NOT MET");
+    benchmark::Shutdown();
+    return 0;
+}
