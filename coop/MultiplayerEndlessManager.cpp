@@ -55,7 +55,9 @@ void MultiplayerEndlessManager::RegisterProcedures() {
     OnClientRpc<>(kStartPenguinClientRpc, [this](const net::RpcParams&) { DoStartPenguin(); });
     OnServerRpc<>(kLoadRestartByClientEndlessServerRpc, [this](const net::RpcParams&) { DoLoadRestartEndless(); });
     OnServerRpc<std::string>(kLoadRestartByClientAdvantureServerRpc,
-                             [this](const net::RpcParams&, const std::string& s) { DoLoadRestartAdvanture(s); });
+                             [this](const net::RpcParams& p, const std::string& s) {
+                                 DoLoadRestartAdvanture(p.Receive.SenderClientId, s);
+                             });
     OnServerRpc<>(kLoadLobbyByClientServerRpc, [this](const net::RpcParams&) { DoLoadLobby(); });
     OnServerRpc<>(kPauseGameServerRpc, [this](const net::RpcParams& p) { DoPause(p.Receive.SenderClientId); });
     OnServerRpc<>(kResumeGameServerRpc, [this](const net::RpcParams& p) { DoResume(p.Receive.SenderClientId); });
@@ -66,18 +68,24 @@ void MultiplayerEndlessManager::RegisterProcedures() {
     OnClientRpc<>(kSetGameRestartStateClientRpc, [this](const net::RpcParams&) { DoSetGameRestartState(); });
     OnServerRpc<>(kHandleGameStartServerRpc, [this](const net::RpcParams&) { DoHandleGameStart(); });
     OnClientRpc<>(kSetGameStartStateClientRpc, [this](const net::RpcParams&) { DoSetGameStartState(); });
-    OnServerRpc<uint64_t, uint64_t>(kStartRescueServerRpc, [this](const net::RpcParams&, uint64_t f, uint64_t r) {
-        DoStartRescue(f, r);
+    OnServerRpc<uint64_t, uint64_t>(kStartRescueServerRpc, [this](const net::RpcParams& p, uint64_t f, uint64_t r) {
+        DoStartRescue(p.Receive.SenderClientId, f, r);
     });
-    OnServerRpc<uint64_t>(kEndRescueServerRpc, [this](const net::RpcParams&, uint64_t f) { DoEndRescue(f); });
+    OnServerRpc<uint64_t>(kEndRescueServerRpc, [this](const net::RpcParams& p, uint64_t f) {
+        DoEndRescue(p.Receive.SenderClientId, f);
+    });
     OnServerRpc<uint64_t>(kForceRestoreOwnershipServerRpc,
-                          [this](const net::RpcParams&, uint64_t id) { DoForceRestore(id); });
+                          [this](const net::RpcParams& p, uint64_t id) {
+                              DoForceRestore(p.Receive.SenderClientId, id);
+                          });
     OnServerRpc<uint64_t, uint64_t>(kTransferOwnershipForRescueServerRpc,
-                                    [this](const net::RpcParams&, uint64_t f, uint64_t c) {
-                                        DoTransferOwnershipForRescue(f, c);
+                                    [this](const net::RpcParams& p, uint64_t f, uint64_t c) {
+                                        DoTransferOwnershipForRescue(p.Receive.SenderClientId, f, c);
                                     });
     OnServerRpc<uint64_t>(kRestoreOriginalOwnershipServerRpc,
-                          [this](const net::RpcParams&, uint64_t id) { DoRestoreOriginalOwnership(id); });
+                          [this](const net::RpcParams& p, uint64_t id) {
+                              DoRestoreOriginalOwnership(p.Receive.SenderClientId, id);
+                          });
     OnClientRpc<uint64_t>(kSetFallenStateClientRpc, [this](const net::RpcParams&, uint64_t t) { DoSetFallenState(t); });
     OnClientRpc<uint64_t>(kSetRescuingStateClientRpc,
                           [this](const net::RpcParams&, uint64_t t) { DoSetRescuingState(t); });

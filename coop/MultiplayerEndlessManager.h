@@ -136,6 +136,9 @@ public:
     // ---- ownership for the rescue ----
     void RegisterPlayerOwnership(uint64_t networkObjectId, uint64_t originalClientId);
     uint64_t GetOriginalOwner(uint64_t networkObjectId) const;
+    // Whether `sender` may ask for a rescue step of penguin `networkObjectId`: the server, the
+    // penguin's owner at spawn, and when `holderMay` the peer that holds it now.
+    bool MayAskForRescue(uint64_t sender, uint64_t networkObjectId, bool holderMay) const;
     bool IsDistributedAuthorityEnabled(const PlayerStates* player) const;
     void DebugOwnershipMap() const;
 
@@ -187,7 +190,7 @@ private:
     // Procedure bodies (the handlers run these on the receiving side).
     void DoStartPenguin();
     void DoLoadRestartEndless();
-    void DoLoadRestartAdvanture(const std::string& sceneName);
+    void DoLoadRestartAdvanture(uint64_t sender, const std::string& sceneName);
     void DoLoadLobby();
     void DoPause(uint64_t sender);
     void DoResume(uint64_t sender);
@@ -198,11 +201,11 @@ private:
     void DoSetGameRestartState();
     void DoHandleGameStart();
     void DoSetGameStartState();
-    void DoStartRescue(uint64_t fallenObjectId, uint64_t rescuerObjectId);
-    void DoEndRescue(uint64_t fallenObjectId);
-    void DoForceRestore(uint64_t networkObjectId);
-    void DoTransferOwnershipForRescue(uint64_t fallenObjectId, uint64_t rescuerClientId);
-    void DoRestoreOriginalOwnership(uint64_t networkObjectId);
+    void DoStartRescue(uint64_t sender, uint64_t fallenObjectId, uint64_t rescuerObjectId);
+    void DoEndRescue(uint64_t sender, uint64_t fallenObjectId);
+    void DoForceRestore(uint64_t sender, uint64_t networkObjectId);
+    void DoTransferOwnershipForRescue(uint64_t sender, uint64_t fallenObjectId, uint64_t rescuerClientId);
+    void DoRestoreOriginalOwnership(uint64_t sender, uint64_t networkObjectId);
     void DoSetFallenState(uint64_t target);
     void DoSetRescuingState(uint64_t target);
     void DoSetNormalState(uint64_t target);

@@ -7,12 +7,14 @@
 #include "coop/PenguinMultiplayerManager.h"
 #include "coop/PenguinSpawner.h"
 #include "coop/PlayerStates.h"
+#include "coop/peer_input.h"
 #include "core/GameControl.h"
 #include "core/Loader.h"
 #include "core/Notice.h"
 #include "core/Sfx.h"
 #include "platform/net/network_manager.h"
 #include "services/Ads.h"
+#include "world/AdventureLevelNames.h"
 
 namespace {
 
@@ -158,7 +160,14 @@ void MultiplayerEndlessManager::RestartSceneByClientMultiplayer() { LoadRestartB
 
 void MultiplayerEndlessManager::DoLoadRestartEndless() { Loader::LoadNetworkScene(Loader::Scene::Multiplayer); }
 
-void MultiplayerEndlessManager::DoLoadRestartAdvanture(const std::string& sceneName) {
+void MultiplayerEndlessManager::DoLoadRestartAdvanture(uint64_t sender, const std::string& sceneName) {
+    // A peer may restart the level or go on to another level, never load any other scene for both.
+    if (sceneName != "this" && !IsAdventureLevelName(sceneName)) {
+        engine::LogWarning(engine::Format("Manager: Level load of \"{0}\" asked by client {1} refused: not an "
+                                          "adventure level",
+                                          CleanPlayerName(sceneName), sender));
+        return;
+    }
     Loader::LoadNetworkScene(sceneName == "this" ? ActiveSceneName() : sceneName);
 }
 

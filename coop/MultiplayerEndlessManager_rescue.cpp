@@ -48,7 +48,16 @@ void MultiplayerEndlessManager::DebugOwnershipMap() const {
 
 // ------------------------------------------------------------------ server: lend and give back
 
-void MultiplayerEndlessManager::DoStartRescue(uint64_t fallenObjectId, uint64_t rescuerObjectId) {
+bool MultiplayerEndlessManager::MayAskForRescue(uint64_t sender, uint64_t networkObjectId, bool holderMay) const {
+    if (sender == net::NetworkManager::ServerClientId) return true;
+    if (GetOriginalOwner(networkObjectId) == sender) return true;
+    if (!holderMay) return false;
+    net::NetworkManager* nm = Manager();
+    net::NetworkObject* o = nm ? nm->GetSpawnedObject(networkObjectId) : nullptr;
+    return o && o->OwnerClientId() == sender;
+}
+
+void MultiplayerEndlessManager::DoStartRescue(uint64_t sender, uint64_t fallenObjectId, uint64_t rescuerObjectId) {
     engine::LogInfo(engine::Format("Manager: Starting rescue - Fallen: {0}, Rescuer: {1}", fallenObjectId,
                                    rescuerObjectId));
     net::NetworkManager* nm = Manager();
@@ -68,6 +77,22 @@ void MultiplayerEndlessManager::DoStartRescue(uint64_t fallenObjectId, uint64_t 
             engine::LogError(engine::Format("Manager: Object {0} is not a penguin; no rescue", o->NetworkObjectId()));
             return;
         }
+    // A loan hands a penguin to the other peer: only for a penguin in the water that is not lent
+    // yet, to its partner, asked for by the penguin's own player.
+    const PlayerStates* fallenStates = fallen->gameObject()->GetComponent<PlayerStates>();
+    const char* refusal = nullptr;
+    if (fallen == rescuer)
+        refusal = "a penguin cannot rescue itself";
+    else if (!MayAskForRescue(sender, fallenObjectId, false))
+        refusal = "only the fallen penguin's own player may ask";
+    else if (!fallenStates->isSwimming.Value() || fallenStates->currentState.Value() != PlayerState::Normal ||
+             fallenStates->isOwnershipTransferred.Value() || fallen->OwnerClientId() != GetOriginalOwner(fallenObjectId))
+        refusal = "the penguin is not in the water or is already being rescued";
+    if (refusal) {
+        engine::LogWarning(engine::Format("Manager: Rescue of {0} asked by client {1} refused: {2}", fallenObjectId,
+                                          sender, refusal));
+        return;
+    }
     uint64_t holder = rescuer->OwnerClientId();
     engine::LogInfo(engine::Format("Manager: Transferring ownership of {0} from original owner {1} to rescuer {2}",
                                    fallenObjectId, GetOriginalOwner(fallenObjectId), holder));
@@ -87,7 +112,7 @@ engine::Routine MultiplayerEndlessManager::StateProceduresNextFrame(uint64_t fal
     engine::LogInfo("Manager: Rescue coordination complete");
 }
 
-void MultiplayerEndlessManager::DoEndRescue(uint64_t fallenObjectId) {
+void MultiplayerEndlessManager::DoEndRescue(uint64_t sender, uint64_t fallenObjectId) {
     engine::LogInfo(engine::Format("Manager: Ending rescue for {0}", fallenObjectId));
     net::NetworkManager* nm = Manager();
     net::NetworkObject* fallen = nm ? nm->GetSpawnedObject(fallenObjectId) : nullptr;
@@ -98,6 +123,20 @@ void MultiplayerEndlessManager::DoEndRescue(uint64_t fallenObjectId) {
     auto it = originalOwnershipMap.find(fallenObjectId);
     if (it == originalOwnershipMap.end()) {
         engine::LogError(engine::Format("Manager: No original owner found for object {0}", fallenObjectId));
+        return;
+    }
+    // Ending resets both penguins' states: only for a penguin in a rescue, asked by its player or
+    // by the peer holding it.
+    const PlayerStates* states = fallen->gameObject()->GetComponent<PlayerStates>();
+    const char* refusal = nullptr;
+    if (!MayAskForRescue(sender, fallenObjectId, true))
+        refusal = "only the penguin's own player or its holder may ask";
+    else if (!states || (states->currentState.Value() != PlayerState::Fallen && !states->isOwnershipTransferred.Value() &&
+                         fallen->OwnerClientId() == it->second))
+        refusal = "the penguin is not being rescued";
+    if (refusal) {
+        engine::LogWarning(engine::Format("Manager: Rescue end of {0} asked by client {1} refused: {2}",
+                                          fallenObjectId, sender, refusal));
         return;
     }
     uint64_t holder = fallen->OwnerClientId();
@@ -126,29 +165,36 @@ void MultiplayerEndlessManager::DoEndRescue(uint64_t fallenObjectId) {
     engine::LogInfo("Manager: Rescue end coordination complete");
 }
 
-void MultiplayerEndlessManager::DoRestoreOriginalOwnership(uint64_t networkObjectId) {
+void MultiplayerEndlessManager::DoRestoreOriginalOwnership(uint64_t sender, uint64_t networkObjectId) {
     engine::LogInfo("Manager: Legacy restore method called - redirecting to coordinated rescue end");
-    DoEndRescue(networkObjectId);
+    DoEndRescue(sender, networkObjectId);
 }
 
-void MultiplayerEndlessManager::DoTransferOwnershipForRescue(uint64_t fallenObjectId, uint64_t rescuerClientId) {
+void MultiplayerEndlessManager::DoTransferOwnershipForRescue(uint64_t sender, uint64_t fallenObjectId,
+                                                             uint64_t rescuerClientId) {
     engine::LogInfo("Manager: Legacy transfer method called - redirecting to coordinated rescue");
     net::NetworkManager* nm = Manager();
     if (nm)
         for (const auto& [id, o] : nm->SpawnedObjects()) {
             if (!o || o->OwnerClientId() != rescuerClientId) continue;
             if (!o->gameObject()->GetComponent<PlayerStates>()) continue;
-            DoStartRescue(fallenObjectId, id);
+            DoStartRescue(sender, fallenObjectId, id);
             return;
         }
     engine::LogError(engine::Format("Manager: Could not find rescuer with ClientId {0}", rescuerClientId));
 }
 
-void MultiplayerEndlessManager::DoForceRestore(uint64_t networkObjectId) {
+void MultiplayerEndlessManager::DoForceRestore(uint64_t sender, uint64_t networkObjectId) {
     engine::LogInfo(engine::Format("Manager: Force restoring ownership for {0}", networkObjectId));
     auto it = originalOwnershipMap.find(networkObjectId);
     if (it == originalOwnershipMap.end()) {
         engine::LogError(engine::Format("Manager: No original owner found for object {0}", networkObjectId));
+        return;
+    }
+    if (!MayAskForRescue(sender, networkObjectId, true)) {
+        engine::LogWarning(engine::Format("Manager: Force restore of {0} asked by client {1} refused: only the "
+                                          "penguin's own player or its holder may ask",
+                                          networkObjectId, sender));
         return;
     }
     net::NetworkManager* nm = Manager();

@@ -1,9 +1,11 @@
 #include "coop/PenguinMultiplayerManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "coop/PenguinStatusManager.h"
+#include "coop/peer_input.h"
 #include "core/DATA.h"
 #include "core/GameMode.h"
 #include "lobby/LobbyUI.h"
@@ -330,8 +332,25 @@ std::optional<std::string> PenguinMultiplayerManager::GetPlayerIdFromClientId(
 
 // ---------------------------------------------------------------- kicks
 
+std::optional<PenguinData> PenguinMultiplayerManager::ConnectedGuestRecord() const {
+    net::NetworkManager* nm = Manager();
+    if (!nm) return std::nullopt;
+    const auto& connected = nm->ConnectedClientsIds();
+    for (const PenguinData& d : penguinDataNetworkList)
+        if (d.clientId != net::NetworkManager::ServerClientId &&
+            std::count(connected.begin(), connected.end(), d.clientId) > 0)
+            return d;
+    return std::nullopt;
+}
+
 void PenguinMultiplayerManager::KickByHost(uint64_t clientId) {
-    if (net::NetworkManager* nm = Manager()) nm->DisconnectClient(clientId);
+    net::NetworkManager* nm = Manager();
+    const bool connected = nm && std::count(nm->ConnectedClientsIds().begin(), nm->ConnectedClientsIds().end(), clientId) > 0;
+    if (clientId == net::NetworkManager::ServerClientId || !connected) {
+        LogWarning(Format("[KickByHost] clientId {0} is not a connected guest; not kicked", clientId));
+        return;
+    }
+    nm->DisconnectClient(clientId);
     NetworkManager_CheckPenguinStatus(clientId);
 }
 
@@ -365,10 +384,10 @@ void PenguinMultiplayerManager::HandleSetPlayerName(uint64_t sender,
         return;
     }
     PenguinData record = penguinDataNetworkList[index];
-    record.playerName = net::FixedString64Bytes(playerName);
+    const std::string name = CleanPlayerName(playerName);
+    record.playerName = net::FixedString64Bytes(name);
     penguinDataNetworkList.Set(index, record);
-    LogInfo(Format("[SetPlayerNameServerRpc] Set player name: {0} for clientId: {1}", playerName,
-                   sender));
+    LogInfo(Format("[SetPlayerNameServerRpc] Set player name: {0} for clientId: {1}", name, sender));
 }
 
 void PenguinMultiplayerManager::HandleSetSkin(uint64_t sender, int32_t skinId) {
@@ -379,6 +398,7 @@ void PenguinMultiplayerManager::HandleSetSkin(uint64_t sender, int32_t skinId) {
         return;
     }
     PenguinData record = penguinDataNetworkList[index];
+    skinId = ClampSkinIndex(skinId);
     record.skinId = skinId;
     penguinDataNetworkList.Set(index, record);
     LogInfo(Format("[SetSkinServerRpc] Set skin: {0} for clientId: {1}", skinId, sender));
@@ -396,6 +416,16 @@ void PenguinMultiplayerManager::HandleSetPlayerId(uint64_t sender, const std::st
         return;
     }
     net::FixedString64Bytes id(playerId);
+    // The claim is only believed as far as the lobby vouches for it: the lobby's player entry of
+    // the sender's slot, when the lobby layer knows one.
+    std::string slotId;
+    if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get())
+        slotId = sender == net::NetworkManager::ServerClientId ? lobby->player1Id : lobby->player2Id;
+    auto refuse = [&](const char* why) {
+        LogWarning(Format("[SetPlayerIdServerRpc] playerId {0} of clientId {1} refused: {2}",
+                          id.ToString(), sender, why));
+    };
+    if (!slotId.empty() && !id.IsEmpty() && id.ToString() != slotId) return refuse("not this client's lobby id");
     int old = -1;
     // An empty id names nobody, so it never matches an earlier connection.
     if (!id.IsEmpty())
@@ -405,17 +435,13 @@ void PenguinMultiplayerManager::HandleSetPlayerId(uint64_t sender, const std::st
                 break;
             }
     if (old >= 0) {
+        // A merge takes over an earlier record of the same lobby player: only for the id the
+        // lobby gives this client's slot (so a live record is only ever taken by its own player's
+        // second connection); the host never comes back under a new client id.
         const uint64_t oldClientId = penguinDataNetworkList[old].clientId;
-        // The host never comes back under a new client id, so a match that involves the host's
-        // own record is a claim on someone else's id, not a reconnection.
-        if (oldClientId == net::NetworkManager::ServerClientId ||
-            sender == net::NetworkManager::ServerClientId) {
-            LogWarning(
-                Format("[PenguinMultiplayerManager] playerId {0} of clientId {1} is already held "
-                       "by clientId {2}; not merged",
-                       playerId, sender, oldClientId));
-            old = -1;
-        }
+        if (oldClientId == net::NetworkManager::ServerClientId || sender == net::NetworkManager::ServerClientId)
+            return refuse("held by the host's record");
+        if (slotId.empty()) return refuse("the lobby does not vouch for it");
     }
     if (old < 0) {
         PenguinData record = penguinDataNetworkList[index];

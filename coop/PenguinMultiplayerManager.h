@@ -95,8 +95,11 @@ class PenguinMultiplayerManager : public net::NetworkBehaviour {
     std::optional<std::string> GetPlayerIdFromClientId(uint64_t clientId) const;
 
     // ---- kicks ----
-    // Host: disconnects the client, then runs the disconnect bookkeeping for it.
+    // Host: disconnects the client, then runs the disconnect bookkeeping for it; only a connected
+    // client other than the host (logged and ignored otherwise).
     void KickByHost(uint64_t clientId);
+    // The first roster record of a connected client other than the host; nullopt without one.
+    std::optional<PenguinData> ConnectedGuestRecord() const;
     // Asks the server to remove the record of clientId (the server checks the sender).
     void KickByClient(uint64_t clientId);
 

@@ -4,6 +4,7 @@
 
 #include "coop/NetworkHelper.h"
 #include "coop/PenguinMultiplayerManager.h"
+#include "core/DeveloperBuild.h"
 #include "platform/input/input.h"
 #include "platform/net/network_manager.h"
 #include "platform/net/network_object.h"
@@ -74,7 +75,8 @@ void PenguinSpawner::DespawnPlayer() {
 }
 
 void PenguinSpawner::Update() {
-    if (!IsOwner() || !input::Input::GetKeyDown(input::KeyCode::X)) return;
+    // The hand-over key is a developer's test tool; a player's X leaves the run instead.
+    if (!kDeveloperBuild || !IsOwner() || !input::Input::GetKeyDown(input::KeyCode::X)) return;
     net::NetworkObject* p = player.get();
     if (!p) return;
     std::string error;

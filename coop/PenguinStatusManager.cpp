@@ -297,14 +297,19 @@ void PenguinStatusManager::OnDiKickSamaHost() {
     PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get();
     if (IsHost()) {
         engine::LogInfo("DiKickSamaHostClientRpc called | clinet tutup lobby | ishost");
-        if (!roster || roster->penguinDataNetworkList.Count() < 2) {
+        // The guest is the connected client of the roster, never a record that merely claims it.
+        std::optional<PenguinData> guest = roster ? roster->ConnectedGuestRecord() : std::nullopt;
+        if (!guest) {
             engine::LogWarning("DiKickSamaHostClientRpc: no guest in the roster to kick");
             return;
         }
-        PenguinData guest = roster->penguinDataNetworkList[1];
-        if (PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get())
-            lobby->KickPlayer(guest.playerId.ToString());
-        roster->KickByHost(guest.clientId);
+        PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
+        const std::string lobbyId = guest->playerId.ToString();
+        if (lobby && !lobbyId.empty() && lobbyId != lobby->player1Id)
+            lobby->KickPlayer(lobbyId);
+        else if (lobby)
+            engine::LogWarning("DiKickSamaHostClientRpc: the guest's record names no lobby player of its own");
+        roster->KickByHost(guest->clientId);
         return;
     }
     engine::LogInfo("DiKickSamaHostClientRpc called | clinet tutup lobby | !ishost");

@@ -43,7 +43,11 @@ PlayerStates::PlayerStates() {
         engine::LogInfo(engine::Format("SERVER: Starting rescue for {0}, called by client {1}", name(),
                                        p.Receive.SenderClientId));
         if (MultiplayerEndlessManager* m = Coordinator()) {
-            if (PlayerStates* rescuer = GetOtherPlayerOnServer())
+            if (!m->MayAskForRescue(p.Receive.SenderClientId, NetworkObjectId(), false))
+                engine::LogWarning(engine::Format("Server: Rescue of {0} asked by client {1} refused: only its own "
+                                                  "player may ask",
+                                                  name(), p.Receive.SenderClientId));
+            else if (PlayerStates* rescuer = GetOtherPlayerOnServer())
                 m->StartRescueServerRpc(NetworkObjectId(), rescuer->NetworkObjectId());
             else
                 engine::LogError("Server: Could not find rescuer for " + name());
@@ -53,8 +57,13 @@ PlayerStates::PlayerStates() {
     OnServerRpc<>(kEndRescueServerRpc, [this](const net::RpcParams& p) {
         engine::LogInfo(engine::Format("Server: Ending rescue for {0}, called by client {1}", name(),
                                        p.Receive.SenderClientId));
-        if (currentState.Value() == PlayerState::Fallen) {
-            if (MultiplayerEndlessManager* m = Coordinator()) m->EndRescueServerRpc(NetworkObjectId());
+        MultiplayerEndlessManager* m = Coordinator();
+        if (m && !m->MayAskForRescue(p.Receive.SenderClientId, NetworkObjectId(), true)) {
+            engine::LogWarning(engine::Format("Server: Rescue end of {0} asked by client {1} refused: only its own "
+                                              "player or its holder may ask",
+                                              name(), p.Receive.SenderClientId));
+        } else if (currentState.Value() == PlayerState::Fallen) {
+            if (m) m->EndRescueServerRpc(NetworkObjectId());
             engine::LogInfo("Server: Rescue end request sent to manager for " + name());
         } else {
             engine::LogWarning(engine::Format("Server: EndRescueServerRpc called but {0} is not in Fallen state ({1})",
@@ -62,9 +71,13 @@ PlayerStates::PlayerStates() {
             if (IsOwner()) isEndingRescue = false;
         }
     });
-    OnServerRpc<>(kForceRestoreOwnershipServerRpc, [this](const net::RpcParams&) {
+    OnServerRpc<>(kForceRestoreOwnershipServerRpc, [this](const net::RpcParams& p) {
         engine::LogInfo("Server: Force restoring ownership for " + name());
-        if (MultiplayerEndlessManager* m = Coordinator()) {
+        MultiplayerEndlessManager* m = Coordinator();
+        if (m && !m->MayAskForRescue(p.Receive.SenderClientId, NetworkObjectId(), true)) {
+            engine::LogWarning(engine::Format("Server: Force restore of {0} asked by client {1} refused", name(),
+                                              p.Receive.SenderClientId));
+        } else if (m) {
             m->ForceRestoreOwnershipServerRpc(NetworkObjectId());
             engine::LogInfo("Server: Force restored ownership successfully");
         } else {

@@ -6,7 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "core/GameControl.h"
 #include "frontend/CharDB.h"
+#include "platform/net/network_manager.h"
 #include "platform/input/input.h"
 #include "platform/net/codec.h"
 #include "platform/ui/input_field.h"
@@ -46,7 +48,16 @@ void DATA::Start() {
 }
 
 void DATA::Update() {
-    if (input::Input::GetKeyDown(input::KeyCode::X) && !ui::InputField::AnyFocused()) engine::SceneManager::LoadScene("Menu");
+    if (!input::Input::GetKeyDown(input::KeyCode::X) || ui::InputField::AnyFocused()) return;
+    // In an online run the key leaves the way the run's Menu button does, so the partner is told
+    // instead of being left alone in a session nobody else plays.
+    GameControl* gc = GameControl::inst.get();
+    net::NetworkManager* nm = net::NetworkManager::Singleton();
+    if (gc && nm && nm->IsListening()) {
+        gc->Menu();
+        return;
+    }
+    engine::SceneManager::LoadScene("Menu");
 }
 
 std::string DATA::FilePath() const { return engine::Application::persistentDataPath() + path; }

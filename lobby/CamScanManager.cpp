@@ -7,6 +7,7 @@
 
 #include "lobby/LobbyUI.h"
 #include "lobby/PenguinMultiplayerLobby.h"
+#include "lobby/room_code_entry.h"
 #include "platform/render/sprite.h"
 #include "platform/sdk/camera.h"
 #include "platform/sdk/qr_decoder.h"
@@ -25,6 +26,7 @@ void CamScanManager::SetUpCamera() {
     CancelInvoke();
     if (waitRoutine_) StopCoroutine(waitRoutine_);
     waitRoutine_ = 0;
+    refusedScan_.clear();
 
     sdk::Camera& camera = engine::Engine::Current().Service<sdk::Camera>();
     const std::vector<sdk::CameraDevice> devices = camera.devices();
@@ -97,6 +99,15 @@ void CamScanManager::Scan() {
         engine::LogError(std::string("Error during scan: ") + e.what());
         return;
     }
+    // A QR code of anything else leaves the field alone and the camera scanning; the same
+    // picture is told once, not every interval.
+    if (code == refusedScan_) return;
+    std::optional<std::string> roomCode = AcceptRoomCode(code, kScannedCodeRefused);
+    if (!roomCode) {
+        refusedScan_ = code;
+        return;
+    }
+    code = *roomCode;
     LobbyUI* screen = LobbyUI::Instance.get();
     ui::InputField* field = screen ? screen->joinCodeInputField.get() : nullptr;
     if (field) field->setText(code);

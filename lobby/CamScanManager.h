@@ -1,10 +1,12 @@
 // CamScanManager: the camera scanner of the lobby entry screen. Its scan button starts the
 // device's back camera (the front one when there is no other) and shows the picture; every
-// 0.33 s a frame is searched for a QR code, and the first code found becomes the room code in
-// the join field and is joined at once. The back button, a found code, a failed start or the
+// 0.33 s a frame is searched for a QR code, and the first one that holds a room code becomes the
+// code in the join field and is joined at once (any other text is told in the message panel and
+// scanning goes on). The back button, a found code, a failed start or the
 // component being disabled stop the camera and hide the viewer.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/engine/engine.h"
 
@@ -59,6 +61,7 @@ class CamScanManager : public engine::Component {
     engine::Routine WaitForCamera();
     void ShowViewer(bool show);
     engine::RoutineId waitRoutine_ = 0;
+    std::string refusedScan_;  // the last scanned text that was no room code
     // The frame the viewer's sprite shows (the camera hands out a new one per picture).
     std::shared_ptr<render::Image> shownFrame_;
 };

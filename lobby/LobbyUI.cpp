@@ -7,6 +7,7 @@
 
 #include "coop/PenguinMultiplayerManager.h"
 #include "core/DATA.h"
+#include "core/DeveloperBuild.h"
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "core/Loader.h"
@@ -15,6 +16,7 @@
 #include "core/Sfx.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/PenguinMultiplayerLobby.h"
+#include "lobby/room_code_entry.h"
 #include "platform/input/input.h"
 #include "platform/net/network_manager.h"
 #include "platform/prefs/player_prefs.h"
@@ -188,6 +190,7 @@ void LobbyUI::Update() {
         CheckAndAttemptReconnection();
     }
 
+    if (!kDeveloperBuild) return;  // the test keys below are for developers only
     using input::Input;
     using input::KeyCode;
     if (Input::GetKeyDown(KeyCode::M) && panelAdsLobby) panelAdsLobby->SetActive(false);
@@ -363,7 +366,11 @@ void LobbyUI::JoinLobby() {
         engine::LogError("[LobbyUI] No lobby service to join a lobby with");
         return;
     }
-    lobby->JoinLobbyWithCode(joinCodeInputField ? joinCodeInputField->text() : std::string());
+    std::optional<std::string> code =
+        AcceptRoomCode(joinCodeInputField ? joinCodeInputField->text() : std::string(), kTypedCodeRefused);
+    if (!code) return;
+    if (joinCodeInputField) joinCodeInputField->setText(*code);
+    lobby->JoinLobbyWithCode(*code);
 }
 
 void LobbyUI::CloseLobby() {

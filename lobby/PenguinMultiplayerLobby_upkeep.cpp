@@ -5,6 +5,7 @@
 
 #include "coop/PenguinMultiplayerManager.h"
 #include "coop/PenguinStatus.h"
+#include "coop/peer_input.h"
 #include "core/GameMode.h"
 #include "core/Notice.h"
 #include "lobby/LobbyManager.h"
@@ -193,7 +194,8 @@ std::optional<PlayerLobbyData> PenguinMultiplayerLobby::GetPlayerLobbyData(int l
         engine::LogWarning(engine::Format("[GetPlayerLobbyData] Player {0} missing profile data", lobbyIndex));
         return std::nullopt;
     }
-    return PlayerLobbyData{name->second.value, skinIndex, player.id};
+    // Another player wrote these: bounded here so every screen shows them safely.
+    return PlayerLobbyData{CleanPlayerName(name->second.value), ClampSkinIndex(skinIndex), player.id};
 }
 
 void PenguinMultiplayerLobby::OnLobbyChangedEvent(const online::LobbyChanges& changes) {

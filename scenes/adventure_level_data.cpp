@@ -2,6 +2,7 @@
 // mid charge 2.8 to 5 m ahead, so 4 to 5 m between 3 m floes keeps each one a single jump for
 // either penguin; difficulty grows with the length of a level, the special floes and hazards.
 #include "scenes/adventure_levels.h"
+#include "world/AdventureLevelNames.h"
 
 namespace scenes {
 
@@ -71,11 +72,11 @@ std::vector<AdventureLevel> Build() {
 
 }  // namespace
 
-std::string ForestLevelName(int level) { return "Adventure" + std::to_string(level); }
-std::string LavaLevelName(int level) { return "AdventureLava" + std::to_string(level); }
+std::string ForestLevelName(int level) { return AdventureLevelName(false, level); }
+std::string LavaLevelName(int level) { return AdventureLevelName(true, level); }
 
 std::string NextSceneAfter(const AdventureLevel& level) {
-    if (level.number >= 12) return "Menu";
+    if (level.number >= kAdventureLevelsPerWorld) return "Menu";
     return level.lava ? LavaLevelName(level.number + 1) : ForestLevelName(level.number + 1);
 }
 

@@ -44,6 +44,15 @@ const std::vector<std::pair<const char*, Field>>& SettingFields() {
         {"signInsPerSecond", &Settings::signInsPerSecond},
         {"relayBurst", &Settings::relayBurst},
         {"relayPerSecond", &Settings::relayPerSecond},
+        {"lobbyCreateBurst", &Settings::lobbyCreateBurst},
+        {"lobbyCreatesPerSecond", &Settings::lobbyCreatesPerSecond},
+        {"maxHostedLobbies", &Settings::maxHostedLobbies},
+        {"requestReadTimeoutMs", &Settings::requestReadTimeoutMs},
+        {"answerWriteTimeoutMs", &Settings::answerWriteTimeoutMs},
+        {"maxConnectionsPerAddress", &Settings::maxConnectionsPerAddress},
+        {"maxConnections", &Settings::maxConnections},
+        {"maxRequestHeadBytes", &Settings::maxRequestHeadBytes},
+        {"maxRequestBodyBytes", &Settings::maxRequestBodyBytes},
     };
     return fields;
 }
@@ -78,10 +87,10 @@ Status ApplySettings(SettingsHub& hub, const json& body) {
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-httplib::Server::Handler Admin(Handler h) {
-    return [h](const httplib::Request& req, httplib::Response& res) {
+httplib::Server::Handler Admin(const std::shared_ptr<ApiContext>& ctx, Handler h) {
+    return [ctx, h](const httplib::Request& req, httplib::Response& res) {
         Guard(res, kLobbyInternal, [&] {
-            if (!IsLoopback(req))
+            if (!IsLoopback(PeerAddress(*ctx, req)))
                 return SendFailure(res, Fail(kLobbyForbidden, "admin hooks answer loopback callers only"));
             h(req, res);
         });
@@ -96,19 +105,19 @@ void SendStatus(httplib::Response& res, const Status& s) {
 }  // namespace
 
 void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
-    http.Get("/admin/lobbies", Admin([ctx](const httplib::Request&, httplib::Response& res) {
+    http.Get("/admin/lobbies", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, ctx->lobbies->AdminSnapshot());
     }));
-    http.Post("/admin/lobbies/([A-Za-z0-9_-]{1,64})/expire", Admin([ctx](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/admin/lobbies/([A-Za-z0-9_-]{1,64})/expire", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         SendStatus(res, ctx->lobbies->AdminExpire(req.matches[1]));
     }));
-    http.Get("/admin/relay", Admin([ctx](const httplib::Request&, httplib::Response& res) {
+    http.Get("/admin/relay", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, ctx->relay->AdminSnapshot());
     }));
-    http.Post("/admin/relay/([0-9a-f]{32})/expire", Admin([ctx](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/admin/relay/([0-9a-f]{32})/expire", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         SendStatus(res, ctx->relay->AdminExpire(req.matches[1]));
     }));
-    http.Post("/admin/relay/([0-9a-f]{32})/blackhole", Admin([ctx](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/admin/relay/([0-9a-f]{32})/blackhole", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = ParseObject(req.body, kAdminInvalid);
         if (!body.ok()) return SendFailure(res, body.failure());
         auto role = StringField(body.value(), "role", kAdminInvalid);
@@ -120,10 +129,10 @@ void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
                                                    role.value() == "host" ? relay::Role::Host : relay::Role::Joiner,
                                                    on.value().value_or(true)));
     }));
-    http.Get("/admin/faults", Admin([ctx](const httplib::Request&, httplib::Response& res) {
+    http.Get("/admin/faults", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, ctx->faults->Snapshot());
     }));
-    http.Post("/admin/faults", Admin([ctx](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/admin/faults", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = ParseObject(req.body, kAdminInvalid);
         if (!body.ok()) return SendFailure(res, body.failure());
         auto op = StringField(body.value(), "operation", kAdminInvalid);
@@ -139,16 +148,16 @@ void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
                          Fail(int(reason.value()), message.value().value_or("failure injected by admin")));
         SendJson(res, 200, ctx->faults->Snapshot());
     }));
-    http.Get("/admin/settings", Admin([ctx](const httplib::Request&, httplib::Response& res) {
+    http.Get("/admin/settings", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
         SendJson(res, 200, SettingsJson(ctx->settings->Get()));
     }));
-    http.Post("/admin/settings", Admin([ctx](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/admin/settings", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         auto body = ParseObject(req.body, kAdminInvalid);
         if (!body.ok()) return SendFailure(res, body.failure());
         if (auto bad = ApplySettings(*ctx->settings, body.value())) return SendFailure(res, *bad);
         SendJson(res, 200, SettingsJson(ctx->settings->Get()));
     }));
-    http.Post("/admin/sweep", Admin([ctx](const httplib::Request&, httplib::Response& res) {
+    http.Post("/admin/sweep", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
         ctx->lobbies->Sweep();
         ctx->sessions->Sweep();
         SendJson(res, 200, json{{"lobbies", ctx->lobbies->LiveCount()}, {"allocations", ctx->relay->LiveCount()}});

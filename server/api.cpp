@@ -1,7 +1,9 @@
 #include "server/api.h"
 
 #include "platform/online/reasons.h"
+#include "server/http_gate.h"
 #include "server/http_util.h"
+#include "server/security.h"
 
 namespace server {
 
@@ -57,6 +59,14 @@ Routes ApiRoutes(std::shared_ptr<ApiContext> ctx, bool admin) {
     return routes;
 }
 
+std::string PeerAddress(const ApiContext& ctx, const httplib::Request& req) {
+    // Only the front door knows the secret, so a caller cannot name an address of its choosing.
+    if (!ctx.gateSecret.empty() && req.has_header(kGateSecretHeader) &&
+        ConstantTimeEqual(req.get_header_value(kGateSecretHeader), ctx.gateSecret) && req.has_header(kGatePeerHeader))
+        return req.get_header_value(kGatePeerHeader);
+    return req.remote_addr;
+}
+
 void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool admin) {
     ApiRoutes(ctx, admin).Install(http);
 
@@ -70,7 +80,7 @@ void RegisterApi(httplib::Server& http, std::shared_ptr<ApiContext> ctx, bool ad
         int status = res.status;
         Failure f;
         if (status == 413)
-            f = Fail(relay ? kRelayInvalidRequest : games ? kGamesLimitExceeded : kLobbyLimitExceeded, "request body too large");
+            f = Fail(BodyTooLargeReason(req.path), "request body too large");
         else if (status == 404) f = Fail(invalid, "no such endpoint: " + req.method + " " + req.path);
         else if (status < 500) f = Fail(invalid, "bad request");
         else f = Fail(relay ? kRelayInternal : games ? kGamesInternal : kLobbyInternal, "internal error");

@@ -41,6 +41,18 @@
 // removed from the lobby still receives the event of its removal (and a deleted lobby's final
 // event), then 16403 / 16001.
 //
+// Limits (server/settings.h, all settable through /admin/settings), each refused in the failure
+// form: the HTTP front door (server/http_gate.h) takes a request's head and body within
+// `requestReadTimeoutMs` (5 s) of connecting, else 408/11408; drops a client that reads none of its
+// answer for `answerWriteTimeoutMs` (10 s); lets one address hold `maxConnectionsPerAddress` (32)
+// open connections and all together `maxConnections` (512), else 429/11429; heads of at most
+// `maxRequestHeadBytes` (16 KiB, else 431/11431) and bodies of `maxRequestBodyBytes` (128 KiB, else
+// the service's own "too large" reason). A player hosts at most `maxHostedLobbies` (3) live lobbies (413/16413) and is in at
+// most `maxMemberships` (8); one address creates lobbies at `lobbyCreateBurst` (20) then
+// `lobbyCreatesPerSecond` (0.5) (429/16429) and signs in at `signInBurst` (60) then
+// `signInsPerSecond` (10) (429/10429); a player calls at `requestBurst` (120) then
+// `requestsPerSecond` (40).
+//
 // Admin hooks (only with --admin, only from loopback): GET /admin/lobbies, POST
 // /admin/lobbies/{id}/expire, GET /admin/relay, POST /admin/relay/{id}/expire, POST
 // /admin/relay/{id}/blackhole {"role","on"}, GET|POST /admin/faults {"operation","count",
@@ -73,7 +85,13 @@ struct ApiContext {
     std::shared_ptr<GameStore> games;
     std::shared_ptr<FaultInjector> faults = std::make_shared<FaultInjector>();
     std::shared_ptr<RateLimiter> limiter = std::make_shared<RateLimiter>();
+    // Shown by the HTTP front door on every request it forwards (server/http_gate.h); empty when
+    // the API is served without it.
+    std::string gateSecret;
 };
+
+// The caller's remote address: the one the front door saw, else the socket's.
+std::string PeerAddress(const ApiContext& ctx, const httplib::Request& req);
 
 // Every /v1 route (and the admin routes when `admin`).
 Routes ApiRoutes(std::shared_ptr<ApiContext> ctx, bool admin);

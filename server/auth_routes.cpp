@@ -12,7 +12,7 @@ void RegisterAuthRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Post("/v1/auth/anonymous", [ctx](const httplib::Request& req, httplib::Response& res) {
         Guard(res, kLobbyInternal, [&] {
             Settings s = ctx->settings->Get();
-            if (!ctx->limiter->Allow("signin:" + req.remote_addr, ctx->clock->NowMs(), s.signInBurst, s.signInsPerSecond))
+            if (!ctx->limiter->Allow("signin:" + PeerAddress(*ctx, req), ctx->clock->NowMs(), s.signInBurst, s.signInsPerSecond))
                 return SendFailure(res, Fail(kAuthRateLimited, "too many sign-ins from this address"));
             if (auto f = ctx->faults->Take("signIn")) return SendFailure(res, *f);
             auto secret = ParseSignInBody(req.body);

@@ -17,9 +17,21 @@ int HttpStatusFor(int reason) {
     case kAuthUnauthorized: case kLobbyUnauthorized: case kRelayUnauthorized: case kGamesUnauthorized: return 401;
     case kLobbyForbidden: return 403;
     case kLobbyLimitExceeded: case kGamesLimitExceeded: return 413;
-    case kAuthRateLimited: case kLobbyRateLimited: case kRelayRateLimited: case kGamesRateLimited: return 429;
+    case kAuthRateLimited: case kLobbyRateLimited: case kRelayRateLimited: case kGamesRateLimited:
+    case kHttpTooManyConnections:
+        return 429;
+    case kHttpBadRequest: return 400;
+    case kHttpRequestTimeout: return 408;
+    case kHttpHeadTooLarge: return 431;
+    case kHttpUnavailable: return 503;
     default: return 500;
     }
+}
+
+int BodyTooLargeReason(std::string_view path) {
+    if (path.rfind("/v1/relay", 0) == 0) return kRelayInvalidRequest;
+    if (path.rfind("/v1/games", 0) == 0) return kGamesLimitExceeded;
+    return kLobbyLimitExceeded;
 }
 
 void SendJson(httplib::Response& res, int status, const json& body) {
@@ -40,8 +52,7 @@ std::optional<std::string> BearerToken(const httplib::Request& req) {
     return h.substr(kPrefix.size());
 }
 
-bool IsLoopback(const httplib::Request& req) {
-    const std::string& a = req.remote_addr;
+bool IsLoopback(const std::string& a) {
     return a.rfind("127.", 0) == 0 || a == "::1" || a.rfind("::ffff:127.", 0) == 0;
 }
 

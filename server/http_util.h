@@ -14,11 +14,13 @@ namespace server {
 // The HTTP status a failure reason is answered with.
 int HttpStatusFor(int reason);
 void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
+// The reason a request to `path` whose body is over the size limit is refused with (its service's).
+int BodyTooLargeReason(std::string_view path);
 // {"reason": N, "message": "..."} with the reason's status.
 void SendFailure(httplib::Response& res, const Failure& f);
 // The token of an "Authorization: Bearer <token>" header.
 std::optional<std::string> BearerToken(const httplib::Request& req);
-// True for requests that come from 127.0.0.0/8 or ::1.
-bool IsLoopback(const httplib::Request& req);
+// True for an address in 127.0.0.0/8 or ::1.
+bool IsLoopback(const std::string& address);
 
 }  // namespace server

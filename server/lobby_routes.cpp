@@ -52,7 +52,12 @@ void SendStatus(httplib::Response& res, const Status& s) {
 void RegisterLobbyRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Post("/v1/lobbies", Lobby(ctx, "createLobby", [ctx](const std::string& caller, const httplib::Request& req,
                                                               httplib::Response& res) {
-        auto r = ParseCreateLobbyBody(req.body, ctx->settings->Get());
+        Settings s = ctx->settings->Get();
+        // One address signs in many players cheaply: creations are counted per address too.
+        if (!ctx->limiter->Allow("create:" + PeerAddress(*ctx, req), ctx->clock->NowMs(), s.lobbyCreateBurst,
+                                 s.lobbyCreatesPerSecond))
+            return SendFailure(res, Fail(kLobbyRateLimited, "too many lobbies created from this address; wait a little"));
+        auto r = ParseCreateLobbyBody(req.body, s);
         if (!r.ok()) return SendFailure(res, r.failure());
         SendLobby(res, ctx->lobbies->Create(caller, r.value()), caller);
     }));

@@ -15,7 +15,6 @@ using namespace online;
 namespace {
 
 constexpr int64_t kSweepEveryMs = 250;
-constexpr size_t kRoomCodeLength = 6;
 
 Failure NotFound() { return Fail(kLobbyNotFound, "lobby not found"); }
 Failure NotMember() { return Fail(kLobbyForbidden, "not a member of this lobby"); }
@@ -112,14 +111,20 @@ Result<Lobby> MemoryLobbyStore::Create(const std::string& caller, const CreateLo
     auto m = memberships_.find(caller);
     if (m != memberships_.end() && m->second.size() >= s.maxMemberships)
         return Fail(kLobbyLimitExceeded, "member of too many lobbies");
+    if (m != memberships_.end() &&
+        size_t(std::count_if(m->second.begin(), m->second.end(), [&](const std::string& id) {
+            auto l = lobbies_.find(id);
+            return l != lobbies_.end() && l->second.lobby.hostId == caller;
+        })) >= s.maxHostedLobbies)
+        return Fail(kLobbyLimitExceeded, "hosts too many lobbies; delete one first");
 
     Lobby l;
     do l.id = RandomToken(16); while (lobbies_.count(l.id) || tombstones_.count(l.id));
     // 2^30 codes: a collision among live lobbies is rare; a longer code after many tries keeps
     // this loop bounded whatever the load.
-    size_t length = kRoomCodeLength;
+    size_t length = online::kRoomCodeLength;
     for (int tries = 0;; ++tries) {
-        if (tries > 0 && tries % 16 == 0) ++length;
+        if (tries > 0 && tries % 16 == 0 && length < online::kRoomCodeMaxLength) ++length;
         l.code = RandomCode(length);
         if (!codes_.count(l.code)) break;
     }
@@ -156,6 +161,12 @@ Result<Lobby> MemoryLobbyStore::JoinByCode(const std::string& caller, const std:
     auto m = memberships_.find(caller);
     if (m != memberships_.end() && m->second.size() >= s.maxMemberships)
         return Fail(kLobbyLimitExceeded, "member of too many lobbies");
+    if (m != memberships_.end() &&
+        size_t(std::count_if(m->second.begin(), m->second.end(), [&](const std::string& id) {
+            auto l = lobbies_.find(id);
+            return l != lobbies_.end() && l->second.lobby.hostId == caller;
+        })) >= s.maxHostedLobbies)
+        return Fail(kLobbyLimitExceeded, "hosts too many lobbies; delete one first");
     if (KeyCountAfter({}, playerData) > s.maxPlayerKeys)
         return Fail(kLobbyLimitExceeded, "too many player data keys");
 

@@ -160,7 +160,7 @@ Result<JoinRequest> ParseJoinBody(const std::string& body, const Settings& s) {
     if (auto bad = OnlyKeys(b, {"code", "playerData"}, kLobbyInvalidRequest)) return *bad;
     auto code = StringField(b, "code", kLobbyInvalidRequest);
     if (!code.ok()) return code.failure();
-    auto normal = NormaliseCode(code.value());
+    auto normal = online::NormalizeRoomCode(code.value());
     if (!normal) return Fail(kLobbyInvalidRequest, "\"code\" is not a room code");
     auto playerData = PatchField(b, "playerData", s, s.maxPlayerKeys);
     if (!playerData.ok()) return playerData.failure();

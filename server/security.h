@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/online/room_code.h"
+
 namespace server {
 
-// Room codes and join codes use this alphabet: no 0/O, no 1/I, so codes read aloud and typed
-// from a screen are unambiguous. 32 symbols, so 6 symbols carry 30 bits.
-constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+using online::kCodeAlphabet;
 
 // Initialises libsodium once; false (the caller logs) when it cannot.
 bool InitSecurity();

@@ -4,13 +4,13 @@
 
 #include <chrono>
 
+#include "server/http_gate.h"
 #include "server/memory_lobby_store.h"
 #include "server/security.h"
 
 namespace server {
 
 namespace {
-constexpr size_t kMaxBodyBytes = 128 * 1024;
 constexpr size_t kReservedWorkers = 8;  // workers never taken by waiting event requests
 constexpr auto kMaintenanceEvery = std::chrono::seconds(5);
 constexpr int64_t kIdleBucketMs = 3600 * 1000;
@@ -50,31 +50,26 @@ bool Server::Start() {
     ctx_->relay = relayState;
     ctx_->games = std::make_shared<GameStore>(storage_->handle(), ctx_->clock, log);
 
+    // The workers only ever see whole requests from the front door (server/http_gate.h), one per
+    // connection, so their own read timeout can be short.
     http_ = std::make_unique<httplib::Server>();
     size_t threads = options_.httpThreads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(5);
-    http_->set_read_timeout(30, 0);
+    http_->set_payload_max_length(options_.settings.maxRequestBodyBytes);
+    http_->set_keep_alive_max_count(1);
+    http_->set_read_timeout(5, 0);
     http_->set_write_timeout(10, 0);
     http_->set_tcp_nodelay(true);
+    ctx_->gateSecret = RandomToken(24);
     RegisterApi(*http_, ctx_, options_.admin);
-
-    if (options_.httpPort == 0) {
-        int p = http_->bind_to_any_port(options_.bindHost);
-        if (p <= 0) {
-            log->Error("cannot bind HTTP on " + options_.bindHost);
-            return false;
-        }
-        httpPort_ = uint16_t(p);
-    } else {
-        if (!http_->bind_to_port(options_.bindHost, options_.httpPort)) {
-            log->Error("cannot bind HTTP on " + options_.bindHost + ":" + std::to_string(options_.httpPort));
-            return false;
-        }
-        httpPort_ = options_.httpPort;
+    int workersPort = http_->bind_to_any_port("127.0.0.1");
+    if (workersPort <= 0) {
+        log->Error("cannot bind the HTTP workers on loopback");
+        return false;
     }
+    gate_ = std::make_unique<HttpGate>(ctx_->settings, log);
+    if (!gate_->Bind(options_.bindHost, options_.httpPort)) return false;
+    httpPort_ = gate_->port();
     relay_->Run(relayState);
     stopping_ = false;
     maintenance_ = std::thread([this] {
@@ -88,6 +83,7 @@ bool Server::Start() {
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() only reaches a server that is already running: wait for the accept loop.
     for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gate_->Run(uint16_t(workersPort), ctx_->gateSecret);
     started_ = true;
     log->Info("snowvault-server: http on " + options_.bindHost + ":" + std::to_string(httpPort_) + ", relay on udp " +
               options_.bindHost + ":" + std::to_string(relay_->port()) + (options_.admin ? ", admin hooks on" : ""));
@@ -102,6 +98,7 @@ void Server::Stop() {
     maintenanceWake_.notify_all();
     if (maintenance_.joinable()) maintenance_.join();
     if (ctx_ && ctx_->lobbies) ctx_->lobbies->Shutdown();  // waiting event requests answer now
+    if (gate_) gate_->Stop();
     if (http_) http_->stop();
     if (httpThread_.joinable()) httpThread_.join();
     if (relay_) relay_->Stop();

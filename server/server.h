@@ -24,6 +24,8 @@ class Server;
 
 namespace server {
 
+class HttpGate;
+
 struct ServerOptions {
     std::string bindHost = "127.0.0.1";  // dotted IPv4 to listen on (loopback by default)
     uint16_t httpPort = 7777;            // 0 = any free port
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<Storage> storage_;
     std::unique_ptr<RelayServer> relay_;
     std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpGate> gate_;  // the public port; hands whole requests to http_
     std::thread httpThread_;
     std::thread maintenance_;  // periodic sweeps: expired lobbies, sessions, idle rate buckets
     std::mutex maintenanceMutex_;

@@ -16,6 +16,13 @@ struct Settings {
     int64_t unboundAllocationMs = 60000;        // an allocation nobody bound is reclaimed
     int64_t tombstoneMs = 600000;               // deleted lobbies / ended allocations remembered
     int64_t longPollMaxMs = 25000;              // longest wait of an events request
+    // --- connections (the HTTP front door, real time) ---
+    int64_t requestReadTimeoutMs = 5000;  // a request's head and body must be in this long after connecting
+    int64_t answerWriteTimeoutMs = 10000; // a client that takes no bytes of its answer this long is dropped
+    int maxConnectionsPerAddress = 32;    // open connections one remote address may hold
+    size_t maxConnections = 512;          // open connections in all
+    size_t maxRequestHeadBytes = 16 * 1024;   // request line and headers
+    size_t maxRequestBodyBytes = 128 * 1024;  // a request body
     // --- lobby limits ---
     size_t maxNameBytes = 64;        // lobby name
     size_t maxKeyBytes = 64;         // a data key
@@ -24,6 +31,7 @@ struct Settings {
     size_t maxPlayerKeys = 16;       // keys in one player's data
     int maxPlayersLimit = 16;        // largest maxPlayers a lobby may ask for
     size_t maxMemberships = 8;       // lobbies one player may be in at once
+    size_t maxHostedLobbies = 3;     // live lobbies one player may host at once
     size_t eventsKept = 64;          // change events a lobby keeps for late pollers
     size_t maxPublicList = 50;       // lobbies one public listing answers
     // --- game services limits ---
@@ -34,6 +42,7 @@ struct Settings {
     double requestBurst = 120, requestsPerSecond = 40;  // every authenticated call, per player
     double joinBurst = 6, joinsPerSecond = 0.5;         // join by code, per player
     double signInBurst = 60, signInsPerSecond = 10;     // sign-ins, per remote address
+    double lobbyCreateBurst = 20, lobbyCreatesPerSecond = 0.5;  // lobby creations, per remote address
     double relayBurst = 4000, relayPerSecond = 2000;    // datagrams, per relay binding
 };
 

@@ -47,4 +47,12 @@ inline constexpr int kGamesRateLimited = 17429;     // 429: too many calls by th
 inline constexpr int kGamesInternal = 17500;        // 500: the server failed unexpectedly
 inline constexpr int kGamesUnreachable = 17503;     // client only: the server did not answer
 
+// The HTTP front door, on any path, before a request reaches its service (the connection closes).
+// A body over the size limit is refused with its service's reason, as the service would.
+inline constexpr int kHttpBadRequest = 11400;          // 400: malformed head, bad Content-Length, chunked body
+inline constexpr int kHttpRequestTimeout = 11408;      // 408: the head and body did not arrive in time
+inline constexpr int kHttpTooManyConnections = 11429;  // 429: too many open connections from this address
+inline constexpr int kHttpHeadTooLarge = 11431;        // 431: the request head is larger than the server takes
+inline constexpr int kHttpUnavailable = 11503;         // 503: the server could not take the request now
+
 }  // namespace online

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "assets/skins.h"
 #include "tests/coop/roster_fixture.h"
 
 namespace rostertest {
@@ -36,8 +37,10 @@ void Return(Peer& guest, const std::string& newName, int newSkin) {
 }
 
 TEST_F(RosterTest, ReturningPlayerTakesItsOldRecordUnderTheNewClientId) {
-    Peer& host = AddPeer("host", PeerOptions("Hosty", 3));
+    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Lobby());
     Peer& guest = AddPeer("guest", PeerOptions("Guesty", 5));
+    // The host's lobby layer knows the guest's lobby entry: that is what vouches for the claim.
+    host.lobby()->player2Id = guest.playerId;
     Host(host);
     ASSERT_TRUE(Join(guest, host));
     Leave(guest);
@@ -75,18 +78,47 @@ TEST_F(RosterTest, AClaimOnTheHostIdIsNotAMerge) {
     ASSERT_TRUE(Join(guest, host));
 
     guest.In([&] { guest.roster().SetPlayerIdServerRpc(host.playerId); });
-    ASSERT_TRUE(StepUntil([&] { return guest.Records()[1].playerId.ToString() == host.playerId; }));
-    EXPECT_TRUE(host.Records()[0] == Record(0, 3, "Hosty", host.playerId));
-    EXPECT_EQ(host.Records().size(), 2u);
-    EXPECT_TRUE(
-        host.Warned(Format("[PenguinMultiplayerManager] playerId {0} of clientId 1 is already held "
-                           "by clientId 0; not merged",
-                           host.playerId)));
+    ASSERT_TRUE(StepUntil([&] {
+        return host.Warned(Format("[SetPlayerIdServerRpc] playerId {0} of clientId 1 refused: held by the "
+                                  "host's record",
+                                  host.playerId));
+    }));
+    Step(5);
+    // The claim changes nothing on either peer: the guest keeps its own id.
+    const std::vector<PenguinData> expected{Record(0, 3, "Hosty", host.playerId), Record(1, 5, "Guesty", guest.playerId)};
+    EXPECT_EQ(host.Records(), expected);
+    EXPECT_EQ(guest.Records(), expected);
 
     // Nor does the host's own refresh merge the guest's record away.
     host.In([&] { host.roster().SetPlayerIdServerRpc(host.playerId); });
     EXPECT_EQ(host.Records().size(), 2u);
     EXPECT_EQ(host.Records()[1].clientId, 1u);
+}
+
+TEST_F(RosterTest, AClaimOnAnotherPlayersStaleRecordIsNotAMerge) {
+    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Lobby());
+    Peer& first = AddPeer("first", PeerOptions("Firsty", 5));
+    Peer& second = AddPeer("second", PeerOptions("Secondy", 7));
+    host.lobby()->player2Id = first.playerId;
+    Host(host);
+    ASSERT_TRUE(Join(first, host));
+    Leave(first);
+    ASSERT_TRUE(StepUntil([&] { return host.nm.ConnectedClientsIds().size() == 1; }));
+    // Another player takes the free slot and claims the departed player's id.
+    host.lobby()->player2Id = second.playerId;
+    ASSERT_TRUE(Join(second, host));
+    ASSERT_TRUE(StepUntil([&] { return host.Records().size() == 3 && host.Records()[2].skinId == 7; }));
+    second.In([&] { second.roster().SetPlayerIdServerRpc(first.playerId); });
+    ASSERT_TRUE(StepUntil([&] {
+        return host.Warned(Format("[SetPlayerIdServerRpc] playerId {0} of clientId 2 refused: not this client's "
+                                  "lobby id",
+                                  first.playerId));
+    }));
+    Step(5);
+    const std::vector<PenguinData> expected{Record(0, 3, "Hosty", host.playerId), Record(1, 5, "Firsty", first.playerId),
+                                            Record(2, 7, "Secondy", second.playerId)};
+    EXPECT_EQ(host.Records(), expected);
+    EXPECT_EQ(second.Records(), expected);
 }
 
 // Lobby player data of the returning guest, and what the merged record ends as.
@@ -194,6 +226,31 @@ TEST_P(LobbyRecovery, TheMergedRecordIsCorrectedFromTheLobbyPlayerData) {
     EXPECT_EQ(lobby.players[1].data["PlayerSkin"].value, std::to_string(c.lobbySkin));
 }
 
+// A partner that writes a hostile name and skin, into its lobby player data and through the
+// roster's procedures: the host holds and shows them bounded.
+using HostileProfile = LobbyRecovery;
+
+TEST_F(HostileProfile, ThePartnersNameAndSkinAreBoundedWhereTheyEnter) {
+    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Lobby());
+    Peer& guest = AddPeer("guest", PeerOptions("Guesty", 5));
+    const std::string nasty = "Gu\x1b[2J\nest\t" + std::string(2000, 'x');
+    OpenLobby(host, guest, nasty, 99999);
+    std::optional<PlayerLobbyData> data = host.In([&] { return host.lobby()->GetPlayerLobbyData(1); });
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->name, "Gu[2Jest" + std::string(53, 'x'));
+    EXPECT_EQ(data->skin, assets::kSkinCount - 1);
+
+    Host(host);
+    ASSERT_TRUE(Join(guest, host));
+    guest.In([&] {
+        guest.roster().SetPlayerNameServerRpc(nasty);
+        guest.roster().SetSkinServerRpc(-50);
+    });
+    ASSERT_TRUE(StepUntil([&] { return guest.Records()[1].skinId == -1; }));
+    EXPECT_EQ(host.Records()[1].playerName.ToString(), "Gu[2Jest" + std::string(53, 'x'));
+    EXPECT_EQ(guest.Records(), host.Records());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roster, LobbyRecovery,
     ::testing::Values(
@@ -274,8 +331,9 @@ class ReadyTransfer : public RosterTest {
 };
 
 TEST_F(ReadyTransfer, AReadyMarkMovesToTheNewClientId) {
-    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Ready());
+    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Ready().Lobby());
     Peer& first = AddPeer("first", PeerOptions("Guesty", 5).Profile(profile).Ready());
+    host.lobby()->player2Id = first.playerId;
     Host(host);
     ASSERT_TRUE(Join(first, host));
     first.In([&] { first.status()->SetPlayerReady(); });
@@ -303,8 +361,9 @@ TEST_F(ReadyTransfer, AReadyMarkMovesToTheNewClientId) {
 }
 
 TEST_F(ReadyTransfer, AnUnreadyPlayerMovesWithoutAReadyMark) {
-    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Ready());
+    Peer& host = AddPeer("host", PeerOptions("Hosty", 3).Ready().Lobby());
     Peer& first = AddPeer("first", PeerOptions("Guesty", 5).Profile(profile).Ready());
+    host.lobby()->player2Id = first.playerId;
     Host(host);
     ASSERT_TRUE(Join(first, host));
     Peer& second = AddPeer("second", PeerOptions("Renamed", 6).Profile(profile).Ready());

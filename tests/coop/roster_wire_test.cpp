@@ -71,9 +71,9 @@ TEST_F(RosterTest, ServerProceduresDecodeTheirPayloadsByteForByte) {
     // Skin 5: zig-zag 10, packed in one byte as (10 << 3) | 1.
     send(3405569653u, {0x51});
     EXPECT_EQ(host.Records()[1].skinId, 5);
-    // Skin -3: zig-zag 5.
+    // Skin -3: zig-zag 5; no such skin, so the record holds the nearest one, the log (-1).
     send(3405569653u, {0x29});
-    EXPECT_EQ(host.Records()[1].skinId, -3);
+    EXPECT_EQ(host.Records()[1].skinId, -1);
     // A null id is an empty one.
     send(3259229951u, {0x00});
     EXPECT_TRUE(host.Records()[1].playerId.IsEmpty());

@@ -5,6 +5,7 @@
 #include "core/DATA.h"
 #include "core/GameControl.h"
 #include "core/Loader.h"
+#include "platform/input/input.h"
 #include "tests/coop/run_fixture.h"
 
 namespace run_test {
@@ -150,6 +151,31 @@ TEST_F(EndTest, TheGuestsMenuTakesBothPeersToTheMenuStillConnected) {
     EXPECT_FALSE(guest.In([] { return GameControl::replaying.get(); }));
 }
 
+// The key X leaves an online run the way its Menu button does, from either peer: nobody is left
+// alone in a session, and no penguin changes hands on the way.
+TEST_F(EndTest, KeyXInARunTakesBothPeersToTheMenu) {
+    for (RunPeer* presser : {&host, &guest}) {
+        SCOPED_TRACE(presser->label);
+        if (!host.nm.IsListening()) Connect();
+        LoadRun();
+        RunUntilStarted();
+        presser->In([&] {
+            auto& in = presser->engine.Service<input::Input>();
+            in.QueueEvent(input::InputEvent::KeyDown(input::KeyCode::X));
+            in.QueueEvent(input::InputEvent::KeyUp(input::KeyCode::X));
+        });
+        Step();
+        for (RunPeer* p : {&host, &guest}) {
+            if (PlayerMove* alice = p->PenguinOf(0)) {
+                EXPECT_EQ(alice->OwnerClientId(), 0u) << p->label;
+            }
+        }
+        ASSERT_TRUE(StepUntil([&] { return host.SceneName() == "Menu" && guest.SceneName() == "Menu"; }));
+        EXPECT_TRUE(guest.nm.IsConnectedClient());
+        EXPECT_TRUE(host.nm.IsListening());
+    }
+}
+
 TEST_F(EndTest, AGuestThatLeavesDuringTheCountdownSendsBothBackToTheMenuAfterTwoSeconds) {
     SetStoredBudget(host, 30);
     SetStoredBudget(guest, 30);
@@ -212,18 +238,18 @@ TEST_F(EndTest, ATransportFailureOnTheHostSendsItBackToTheMenu) {
 namespace run_test {
 namespace {
 
-// An adventure level built like the online run scene (its name holds "Adventure").
+// Two adventure levels of the build ("Adventure1", "Adventure2"), built like the online run scene.
 class AdventureEndTest : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        RegisterOnlineLevels({"SnowAdventure1", "SnowAdventure2"});
+        RegisterOnlineLevels({"Adventure1", "Adventure2"});
     }
 };
 
 TEST_F(AdventureEndTest, TheGuestsReplayInALevelReloadsTheServersOwnScene) {
     Connect();
-    LoadLevel("SnowAdventure1");
+    LoadLevel("Adventure1");
     RunUntilStarted();
     guest.In([] { GameControl::inst->GameOver(); });
     Step(10);
@@ -234,20 +260,29 @@ TEST_F(AdventureEndTest, TheGuestsReplayInALevelReloadsTheServersOwnScene) {
         return host.Coordinator() && host.Coordinator()->instanceId() != old && guest.Coordinator() &&
                guest.Coordinator()->instanceId() != oldGuest && guest.PenguinOf(1);
     }));
-    EXPECT_EQ(host.SceneName(), "SnowAdventure1");
-    EXPECT_EQ(guest.SceneName(), "SnowAdventure1");
+    EXPECT_EQ(host.SceneName(), "Adventure1");
+    EXPECT_EQ(guest.SceneName(), "Adventure1");
     EXPECT_FALSE(guest.Control()->isGameOver);
 }
 
 TEST_F(AdventureEndTest, TheNextLevelIsLoadedForBothWithoutStoringTheBudget) {
     SetStoredBudget(host, 20);
     Connect();
-    LoadLevel("SnowAdventure1");
+    LoadLevel("Adventure1");
     RunUntilStarted();
     StepSeconds(2);
-    host.In([] { MultiplayerEndlessManager::multiplayerEndlessManager->NextAdventure("SnowAdventure2"); });
-    ASSERT_TRUE(StepUntil([&] { return host.SceneName() == "SnowAdventure2" && guest.SceneName() == "SnowAdventure2"; }));
+    host.In([] { MultiplayerEndlessManager::multiplayerEndlessManager->NextAdventure("Adventure2"); });
+    ASSERT_TRUE(StepUntil([&] { return host.SceneName() == "Adventure2" && guest.SceneName() == "Adventure2"; }));
     EXPECT_FLOAT_EQ(*StoredBudget(host), 20);
+}
+
+TEST_F(AdventureEndTest, TheGuestsLiftLoadsTheNextLevelForBoth) {
+    Connect();
+    LoadLevel("Adventure1");
+    RunUntilStarted();
+    StepSeconds(2);
+    guest.In([] { MultiplayerEndlessManager::multiplayerEndlessManager->NextAdventure("Adventure2"); });
+    ASSERT_TRUE(StepUntil([&] { return host.SceneName() == "Adventure2" && guest.SceneName() == "Adventure2"; }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lobby/room_code_entry.h"
 #include "tests/lobby/qr_fixture.h"
 
 namespace lobbyqr {
@@ -51,19 +52,41 @@ TEST_F(QrTest, AFoundCodeIsWrittenStoppedAndJoinedInOneAttempt) {
     Device& d = AddDevice("solo", "Sol", 0);
     CamScanManager* scanner = Scanner(d);
     ASSERT_NE(scanner, nullptr);
-    d.In([&] { d.room()->EncodeTextToQr("QRCODE"); });
+    // A possible room code, written in lower case with a space around it: it is joined as typed
+    // on the server, trimmed and upper-cased.
+    d.In([&] { d.room()->EncodeTextToQr(" qrcde2 "); });
     CameraOf(d).SetImageFile(Picture(d, *d.room()->qrTexture, "code.png"));
     TapScan(d);
     ASSERT_TRUE(scanner->isCamAvailable);
     // One attempt by hand: everything happens inside it.
     d.In([&] { scanner->Scan(); });
-    EXPECT_EQ(JoinField(d), "QRCODE");
+    EXPECT_EQ(JoinField(d), "QRCDE2");
     EXPECT_FALSE(scanner->isCamAvailable);
     EXPECT_FALSE(d.Active(kScanner));
     EXPECT_EQ(d.Text(kMessageText), "Joining lobby...");
     // No such room: the lobby layer reports the failed join.
     ASSERT_TRUE(StepUntil([&] { return d.Info("[LobbyUI] Join failed - resetting UI state"); }));
-    EXPECT_TRUE(d.TakeError("is not a room code"));
+    EXPECT_TRUE(d.TakeError("no lobby with room code QRCDE2"));
+}
+
+// QR codes of text that no room can have: the field stays as it was, the camera goes on scanning
+// and the message panel says why; no join starts.
+TEST_F(QrTest, AQrCodeOfAnyOtherTextStartsNoJoinAndTheCameraKeepsScanning) {
+    Device& d = AddDevice("solo", "Sol", 0);
+    CamScanManager* scanner = Scanner(d);
+    ASSERT_NE(scanner, nullptr);
+    for (const char* text : {"https://example.invalid/x", "abc", "O0O0O0", "ABCDEFGHJKLMN", "QRCODE"}) {
+        d.In([&] { d.room()->EncodeTextToQr(text); });
+        CameraOf(d).SetImageFile(Picture(d, *d.room()->qrTexture, "other.png"));
+        TapScan(d);
+        ASSERT_TRUE(scanner->isCamAvailable) << text;
+        Seconds(1.5);  // several attempts
+        EXPECT_TRUE(scanner->isCamAvailable) << text;
+        EXPECT_TRUE(d.Active(kViewer)) << text;
+        EXPECT_EQ(JoinField(d), "") << text;
+        EXPECT_EQ(d.Text(kMessageText), kScannedCodeRefused) << text;
+        EXPECT_FALSE(d.Info("[LobbyUI] Join failed - resetting UI state")) << text;
+    }
 }
 
 TEST_F(QrTest, APictureWithoutACodeKeepsTheCameraScanningUntilACodeComesIntoView) {
@@ -87,13 +110,13 @@ TEST_F(QrTest, APictureWithoutACodeKeepsTheCameraScanningUntilACodeComesIntoView
     EXPECT_NEAR(std::fmod(turn + 360.f, 360.f), 270.f, 1e-3);
 
     // A code held in front of the running camera is read at the next attempt.
-    d.In([&] { d.room()->EncodeTextToQr("LATER1"); });
+    d.In([&] { d.room()->EncodeTextToQr("LATER2"); });
     CameraOf(d).SetImageFile(Picture(d, *d.room()->qrTexture, "later.png"));
     Seconds(0.4);
-    EXPECT_EQ(JoinField(d), "LATER1");
+    EXPECT_EQ(JoinField(d), "LATER2");
     EXPECT_FALSE(scanner->isCamAvailable);
     ASSERT_TRUE(StepUntil([&] { return d.Info("[LobbyUI] Join failed - resetting UI state"); }));
-    EXPECT_TRUE(d.TakeError("is not a room code"));
+    EXPECT_TRUE(d.TakeError("no lobby with room code LATER2"));
 }
 
 struct DeviceCase {

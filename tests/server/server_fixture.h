@@ -72,6 +72,9 @@ protected:
         o.settings.requestBurst = 100000;
         o.settings.joinBurst = 100000;
         o.settings.signInBurst = 100000;
+        o.settings.lobbyCreateBurst = 100000;
+        // Tests of other limits let one player host many lobbies; the hosting cap has its own test.
+        o.settings.maxHostedLobbies = 1000;
         Configure(o);
         srv = std::make_unique<server::Server>(o);
         ASSERT_TRUE(srv->Start());

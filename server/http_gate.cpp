@@ -1,0 +1,434 @@
+#include "server/http_gate.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/online/reasons.h"
+#include "server/http_util.h"
+
+namespace server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kReadChunk = 16 * 1024;
+constexpr size_t kMaxPendingAnswer = 1 << 20;  // bytes of an answer held for a slow reader
+// The workers answer a request within the longest long poll; this only catches a stuck one.
+constexpr auto kUpstreamLimit = std::chrono::minutes(2);
+
+int64_t MsSince(Clock::time_point t, Clock::time_point now) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A whole HTTP answer in the API's failure form; the connection closes after it.
+std::string FailureAnswer(int reason, const std::string& message) {
+    int status = HttpStatusFor(reason);
+    std::string body = nlohmann::json{{"reason", reason}, {"message", message}}.dump();
+    const char* text = status == 408 ? "Request Timeout" : status == 413 ? "Payload Too Large"
+                     : status == 429 ? "Too Many Requests" : status == 431 ? "Request Header Fields Too Large"
+                     : status == 503 ? "Service Unavailable" : status == 411 ? "Length Required" : "Bad Request";
+    return "HTTP/1.1 " + std::to_string(status) + " " + text + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// What the head of a request says about its framing, or the failure to answer.
+struct Framing {
+    size_t headBytes = 0;  // up to and including the blank line
+    size_t bodyBytes = 0;
+    std::string forwardedHead;  // the head to pass on, without the blank line
+    std::optional<std::pair<int, std::string>> failure;
+};
+
+// Parses a head that ends at `end` (where its blank line starts).
+Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
+    Framing f;
+    f.headBytes = end + 4;
+    if (end > s.maxRequestHeadBytes) {
+        f.failure = {{online::kHttpHeadTooLarge, "the request head is too large"}};
+        return f;
+    }
+    std::string_view head = in.substr(0, end);
+    size_t lineEnd = head.find("\r\n");
+    f.forwardedHead = std::string(head.substr(0, lineEnd));
+    bool haveLength = false;
+    while (lineEnd != std::string_view::npos) {
+        size_t start = lineEnd + 2;
+        lineEnd = head.find("\r\n", start);
+        std::string_view line = head.substr(start, lineEnd == std::string_view::npos ? head.npos : lineEnd - start);
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0) {
+            f.failure = {{online::kHttpBadRequest, "a header line is malformed"}};
+            return f;
+        }
+        std::string_view name = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+        if (EqualsNoCase(name, "Transfer-Encoding")) {
+            f.failure = {{online::kHttpBadRequest, "send the body with a Content-Length"}};
+            return f;
+        }
+        if (EqualsNoCase(name, "Content-Length")) {
+            size_t n = 0;
+            bool digits = !value.empty() && value.size() <= 12;
+            for (char c : value) {
+                if (c < '0' || c > '9') digits = false;
+                n = n * 10 + size_t(c - '0');
+            }
+            if (!digits || (haveLength && n != f.bodyBytes)) {
+                f.failure = {{online::kHttpBadRequest, "the Content-Length is not valid"}};
+                return f;
+            }
+            if (n > s.maxRequestBodyBytes) {
+                size_t pathStart = f.forwardedHead.find(' ');
+                std::string_view target = pathStart == std::string::npos
+                                              ? std::string_view()
+                                              : std::string_view(f.forwardedHead).substr(pathStart + 1);
+                f.failure = {{BodyTooLargeReason(target), "request body too large"}};
+                return f;
+            }
+            haveLength = true;
+            f.bodyBytes = n;
+        }
+        // The gate decides these for the hop to the workers.
+        if (EqualsNoCase(name, "Connection") || EqualsNoCase(name, "Keep-Alive") ||
+            EqualsNoCase(name, "Proxy-Connection") || EqualsNoCase(name, kGatePeerHeader) ||
+            EqualsNoCase(name, kGateSecretHeader))
+            continue;
+        f.forwardedHead += "\r\n";
+        f.forwardedHead += line;
+    }
+    return f;
+}
+
+}  // namespace
+
+struct HttpGate::Loop {
+    enum class Phase { Reading, Forwarding, Draining };
+    struct Connection {
+        int client = -1, upstream = -1;
+        std::string address;
+        Phase phase = Phase::Reading;
+        Clock::time_point accepted, lastWrite;
+        std::string in;        // request bytes from the client
+        std::optional<Framing> framing;  // once the head is in
+        std::string toUpstream;
+        std::string toClient;  // answer bytes not yet written
+        bool upstreamConnecting = false, upstreamDone = false;
+    };
+
+    HttpGate& gate;
+    uint16_t upstreamPort;
+    std::string secret;
+    std::list<Connection> connections;
+    std::unordered_map<std::string, int> perAddress;
+    Clock::time_point lastRefusalLog{};
+    int refusedSinceLog = 0;
+
+    void Serve() {
+        std::vector<pollfd> fds;
+        std::vector<Connection*> owners;  // per pollfd entry after the first two
+        while (!gate.stopping_.load()) {
+            Settings s = gate.settings_->Get();
+            fds.clear();
+            owners.clear();
+            fds.push_back({gate.listenFd_, POLLIN, 0});
+            fds.push_back({gate.wakeFds_[0], POLLIN, 0});
+            for (Connection& c : connections) {
+                short clientEvents = c.phase == Phase::Reading ? POLLIN : 0;
+                if (!c.toClient.empty()) clientEvents |= POLLOUT;
+                fds.push_back({c.client, clientEvents, 0});
+                owners.push_back(&c);
+                if (c.upstream >= 0) {
+                    short up = 0;
+                    if (c.upstreamConnecting || !c.toUpstream.empty()) up |= POLLOUT;
+                    if (!c.upstreamConnecting && c.toClient.size() < kMaxPendingAnswer) up |= POLLIN;
+                    fds.push_back({c.upstream, up, 0});
+                    owners.push_back(&c);
+                }
+            }
+            int ready = ::poll(fds.data(), fds.size(), 200);
+            if (ready < 0 && errno != EINTR) {
+                gate.log_->Error(std::string("http gate: poll failed: ") + std::strerror(errno));
+                break;
+            }
+            Clock::time_point now = Clock::now();
+            if (fds[0].revents & POLLIN) Accept(s, now);
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!fds[i].revents) continue;
+                Connection& c = *owners[i - 2];
+                if (fds[i].fd == c.client) OnClient(c, fds[i].revents, s, now);
+                else if (fds[i].fd == c.upstream) OnUpstream(c, fds[i].revents, now);
+            }
+            Expire(s, now);
+        }
+        for (Connection& c : connections) CloseFds(c);
+        connections.clear();
+        perAddress.clear();
+    }
+
+    void Accept(const Settings& s, Clock::time_point now) {
+        for (;;) {
+            sockaddr_in peer{};
+            socklen_t len = sizeof peer;
+            int fd = ::accept4(gate.listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) return;  // EAGAIN, or a transient failure retried on the next wake
+            char text[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+            std::string address = text;
+            int& held = perAddress[address];
+            if (held >= s.maxConnectionsPerAddress || connections.size() >= s.maxConnections) {
+                std::string answer = FailureAnswer(online::kHttpTooManyConnections,
+                                                   held >= s.maxConnectionsPerAddress
+                                                       ? "too many open connections from this address"
+                                                       : "the server is busy; try again shortly");
+                (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::close(fd);
+                if (held == 0) perAddress.erase(address);
+                NoteRefusal(address, now);
+                continue;
+            }
+            ++held;
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            Connection c;
+            c.client = fd;
+            c.address = std::move(address);
+            c.accepted = c.lastWrite = now;
+            connections.push_back(std::move(c));
+        }
+    }
+
+    // Refusals come in floods: one log line a second at most, with the count.
+    void NoteRefusal(const std::string& address, Clock::time_point now) {
+        ++refusedSinceLog;
+        if (MsSince(lastRefusalLog, now) < 1000) return;
+        gate.log_->Warning("http gate: refused " + std::to_string(refusedSinceLog) +
+                           " connection(s) over the connection cap (latest from " + address + ")");
+        refusedSinceLog = 0;
+        lastRefusalLog = now;
+    }
+
+    void OnClient(Connection& c, short events, const Settings& s, Clock::time_point now) {
+        if ((events & POLLOUT) && !c.toClient.empty()) {
+            ssize_t n = ::send(c.client, c.toClient.data(), c.toClient.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                c.toClient.erase(0, size_t(n));
+                c.lastWrite = now;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                return Drop(c);
+            }
+            if (c.toClient.empty() && c.phase == Phase::Draining) return Finish(c);
+        }
+        if (c.phase != Phase::Reading) {
+            if (events & (POLLHUP | POLLERR)) Drop(c);  // gone while its request is served
+            return;
+        }
+        if (!(events & (POLLIN | POLLHUP | POLLERR))) return;
+        char buffer[kReadChunk];
+        ssize_t n = ::recv(c.client, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return Drop(c);
+        if (n < 0) return;
+        const size_t scanFrom = c.in.size() < 3 ? 0 : c.in.size() - 3;  // a trickle is scanned once
+        c.in.append(buffer, size_t(n));
+        if (!c.framing) {
+            size_t end = c.in.find("\r\n\r\n", scanFrom);
+            if (end == std::string::npos) {
+                if (c.in.size() > s.maxRequestHeadBytes)
+                    Answer(c, online::kHttpHeadTooLarge, "the request head is too large", now);
+                return;
+            }
+            c.framing = FrameRequest(c.in, end, s);
+        }
+        const Framing* f = &*c.framing;
+        if (f->failure) return Answer(c, f->failure->first, f->failure->second, now);
+        if (c.in.size() < f->headBytes + f->bodyBytes) return;
+        c.toUpstream = f->forwardedHead + "\r\nConnection: close\r\n" + kGatePeerHeader + ": " + c.address + "\r\n" +
+                       kGateSecretHeader + ": " + secret + "\r\n\r\n" + c.in.substr(f->headBytes, f->bodyBytes);
+        c.in.clear();
+        c.in.shrink_to_fit();
+        c.framing.reset();
+        c.phase = Phase::Forwarding;
+        ConnectUpstream(c, now);
+    }
+
+    void ConnectUpstream(Connection& c, Clock::time_point now) {
+        c.upstream = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(upstreamPort);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (c.upstream < 0 ||
+            (::connect(c.upstream, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0 && errno != EINPROGRESS)) {
+            CloseFd(c.upstream);
+            return Answer(c, online::kHttpUnavailable, "the server is busy; try again shortly", now);
+        }
+        c.upstreamConnecting = true;
+        int one = 1;
+        setsockopt(c.upstream, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+
+    void OnUpstream(Connection& c, short events, Clock::time_point now) {
+        if (c.upstreamConnecting && (events & (POLLOUT | POLLERR | POLLHUP))) {
+            int error = 0;
+            socklen_t len = sizeof error;
+            getsockopt(c.upstream, SOL_SOCKET, SO_ERROR, &error, &len);
+            if (error) {
+                CloseFd(c.upstream);
+                return Answer(c, online::kHttpUnavailable, "the server is busy; try again shortly", now);
+            }
+            c.upstreamConnecting = false;
+        }
+        if (!c.upstreamConnecting && (events & POLLOUT) && !c.toUpstream.empty()) {
+            ssize_t n = ::send(c.upstream, c.toUpstream.data(), c.toUpstream.size(), MSG_NOSIGNAL);
+            if (n > 0) c.toUpstream.erase(0, size_t(n));
+            else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return UpstreamClosed(c);
+        }
+        if (!c.upstreamConnecting && (events & (POLLIN | POLLHUP | POLLERR))) {
+            char buffer[kReadChunk];
+            ssize_t n = ::recv(c.upstream, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                if (c.toClient.empty()) c.lastWrite = now;  // the write timeout runs from here
+                c.toClient.append(buffer, size_t(n));
+            }
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return UpstreamClosed(c);
+        }
+    }
+
+    // The workers close after their answer: what is left goes to the client, then it closes.
+    void UpstreamClosed(Connection& c) {
+        CloseFd(c.upstream);
+        c.phase = Phase::Draining;
+        if (c.toClient.empty()) Finish(c);
+    }
+
+    void Answer(Connection& c, int reason, const std::string& message, Clock::time_point now) {
+        CloseFd(c.upstream);
+        c.toClient = FailureAnswer(reason, message);
+        c.phase = Phase::Draining;
+        c.lastWrite = now;
+    }
+
+    void Finish(Connection& c) {
+        ::shutdown(c.client, SHUT_WR);
+        Drop(c);
+    }
+
+    // Marks the connection for removal; Expire() takes it out of the list.
+    void Drop(Connection& c) {
+        CloseFds(c);
+        c.phase = Phase::Draining;
+        c.toClient.clear();
+    }
+
+    void CloseFds(Connection& c) {
+        if (c.client >= 0) {
+            auto it = perAddress.find(c.address);
+            if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+        }
+        CloseFd(c.client);
+        CloseFd(c.upstream);
+    }
+
+    void Expire(const Settings& s, Clock::time_point now) {
+        for (auto it = connections.begin(); it != connections.end();) {
+            Connection& c = *it;
+            if (c.client >= 0) {
+                if (c.phase == Phase::Reading && MsSince(c.accepted, now) > s.requestReadTimeoutMs) {
+                    // Nothing at all is no request: close quietly; a partial one hears why.
+                    if (c.in.empty()) Drop(c);
+                    else Answer(c, online::kHttpRequestTimeout, "the request did not arrive in time", now);
+                } else if (c.phase == Phase::Forwarding && now - c.accepted > kUpstreamLimit) {
+                    Answer(c, online::kHttpUnavailable, "the server did not answer in time", now);
+                } else if (!c.toClient.empty() && MsSince(c.lastWrite, now) > s.answerWriteTimeoutMs) {
+                    Drop(c);  // the client stopped reading its answer
+                }
+            }
+            if (c.client < 0) it = connections.erase(it);
+            else ++it;
+        }
+    }
+};
+
+HttpGate::HttpGate(std::shared_ptr<SettingsHub> settings, std::shared_ptr<Logger> log)
+    : settings_(std::move(settings)), log_(std::move(log)) {}
+
+HttpGate::~HttpGate() {
+    Stop();
+    CloseFd(listenFd_);
+}
+
+bool HttpGate::Bind(const std::string& host, uint16_t port) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &at.sin_addr) != 1) {
+        log_->Error("http gate: not an IPv4 address: " + host);
+        return false;
+    }
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int one = 1;
+    if (listenFd_ < 0 || setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) < 0 ||
+        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&at), sizeof at) < 0 || ::listen(listenFd_, 1024) < 0) {
+        log_->Error("cannot bind HTTP on " + host + ":" + std::to_string(port) + ": " + std::strerror(errno));
+        CloseFd(listenFd_);
+        return false;
+    }
+    socklen_t len = sizeof at;
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&at), &len);
+    port_ = ntohs(at.sin_port);
+    return true;
+}
+
+void HttpGate::Run(uint16_t upstreamPort, std::string secret) {
+    if (listenFd_ < 0 || thread_.joinable()) return;
+    if (::pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) < 0) {
+        log_->Error(std::string("http gate: no wake pipe: ") + std::strerror(errno));
+        return;
+    }
+    stopping_ = false;
+    thread_ = std::thread([this, upstreamPort, secret = std::move(secret)] {
+        Loop loop{*this, upstreamPort, secret, {}, {}, {}, 0};
+        loop.Serve();
+    });
+}
+
+void HttpGate::Stop() {
+    stopping_ = true;
+    if (wakeFds_[1] >= 0) (void)!::write(wakeFds_[1], "x", 1);
+    if (thread_.joinable()) thread_.join();
+    CloseFd(wakeFds_[0]);
+    CloseFd(wakeFds_[1]);
+}
+
+}  // namespace server

@@ -1,0 +1,56 @@
+// The front door of the HTTP API. It owns the public TCP port: every connection is read here, on
+// one thread that waits on all of them at once, until its whole request (head and body) is in;
+// only then is the request handed to the API's workers over loopback, and their answer is passed
+// back. A client that trickles its request, or sends none, costs a socket, never a worker, and is
+// dropped when its time is up; an address may hold only so many connections at once.
+//
+// One request per connection: the gate asks the workers to close after answering and closes the
+// client connection once the answer is out ("Connection: close"), so no idle connection ever
+// sits on a worker between requests.
+//
+// Failures the gate answers itself use the API's failure form, {"reason","message"}, with the
+// reasons kHttp* of platform/online/reasons.h.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/log.h"
+#include "server/settings.h"
+
+namespace server {
+
+// Header names the gate puts on every request it forwards (and strips from what clients send):
+// the client's address, and the secret that shows the request came through the gate.
+inline constexpr const char* kGatePeerHeader = "X-Snowvault-Peer";
+inline constexpr const char* kGateSecretHeader = "X-Snowvault-Gate";
+
+class HttpGate {
+public:
+    HttpGate(std::shared_ptr<SettingsHub> settings, std::shared_ptr<Logger> log);
+    ~HttpGate();
+    HttpGate(const HttpGate&) = delete;
+    HttpGate& operator=(const HttpGate&) = delete;
+
+    // Listens on dotted IPv4 `host`, `port` (0 = any free port); false (logged) on failure.
+    bool Bind(const std::string& host, uint16_t port);
+    uint16_t port() const { return port_; }
+    // Starts serving: complete requests go to 127.0.0.1:`upstreamPort` carrying `secret`.
+    void Run(uint16_t upstreamPort, std::string secret);
+    // Stops serving and closes every connection; idempotent.
+    void Stop();
+
+private:
+    struct Loop;
+    std::shared_ptr<SettingsHub> settings_;
+    std::shared_ptr<Logger> log_;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace server
