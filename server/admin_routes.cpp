@@ -48,6 +48,7 @@ const std::vector<std::pair<const char*, Field>>& SettingFields() {
         {"lobbyCreatesPerSecond", &Settings::lobbyCreatesPerSecond},
         {"maxHostedLobbies", &Settings::maxHostedLobbies},
         {"requestReadTimeoutMs", &Settings::requestReadTimeoutMs},
+        {"idleConnectionTimeoutMs", &Settings::idleConnectionTimeoutMs},
         {"answerWriteTimeoutMs", &Settings::answerWriteTimeoutMs},
         {"maxConnectionsPerAddress", &Settings::maxConnectionsPerAddress},
         {"maxConnections", &Settings::maxConnections},

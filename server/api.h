@@ -43,7 +43,8 @@
 //
 // Limits (server/settings.h, all settable through /admin/settings), each refused in the failure
 // form: the HTTP front door (server/http_gate.h) takes a request's head and body within
-// `requestReadTimeoutMs` (5 s) of connecting, else 408/11408; drops a client that reads none of its
+// `requestReadTimeoutMs` (5 s) of its first byte, else 408/11408; closes a connection with no request
+// under way after `idleConnectionTimeoutMs` (15 s); drops a client that reads none of its
 // answer for `answerWriteTimeoutMs` (10 s); lets one address hold `maxConnectionsPerAddress` (32)
 // open connections and all together `maxConnections` (512), else 429/11429; heads of at most
 // `maxRequestHeadBytes` (16 KiB, else 431/11431) and bodies of `maxRequestBodyBytes` (128 KiB, else

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -31,6 +32,10 @@ constexpr size_t kReadChunk = 16 * 1024;
 constexpr size_t kMaxPendingAnswer = 1 << 20;  // bytes of an answer held for a slow reader
 // The workers answer a request within the longest long poll; this only catches a stuck one.
 constexpr auto kUpstreamLimit = std::chrono::minutes(2);
+// Finished worker connections kept for reuse (each holds one worker while it waits), and how
+// long one waits before it is let go (well inside the workers' own keep-alive time).
+constexpr size_t kIdleUpstreams = 8;
+constexpr auto kIdleUpstreamLimit = std::chrono::seconds(20);
 
 int64_t MsSince(Clock::time_point t, Clock::time_point now) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
@@ -69,6 +74,7 @@ struct Framing {
     size_t headBytes = 0;  // up to and including the blank line
     size_t bodyBytes = 0;
     std::string forwardedHead;  // the head to pass on, without the blank line
+    bool clientClose = false;   // "Connection: close" or HTTP/1.0
     std::optional<std::pair<int, std::string>> failure;
 };
 
@@ -83,6 +89,8 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
     std::string_view head = in.substr(0, end);
     size_t lineEnd = head.find("\r\n");
     f.forwardedHead = std::string(head.substr(0, lineEnd));
+    if (f.forwardedHead.size() >= 8 && f.forwardedHead.compare(f.forwardedHead.size() - 8, 8, "HTTP/1.0") == 0)
+        f.clientClose = true;
     bool haveLength = false;
     while (lineEnd != std::string_view::npos) {
         size_t start = lineEnd + 2;
@@ -120,6 +128,7 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
             haveLength = true;
             f.bodyBytes = n;
         }
+        if (EqualsNoCase(name, "Connection") && EqualsNoCase(value, "close")) f.clientClose = true;
         // The gate decides these for the hop to the workers.
         if (EqualsNoCase(name, "Connection") || EqualsNoCase(name, "Keep-Alive") ||
             EqualsNoCase(name, "Proxy-Connection") || EqualsNoCase(name, kGatePeerHeader) ||
@@ -139,12 +148,22 @@ struct HttpGate::Loop {
         int client = -1, upstream = -1;
         std::string address;
         Phase phase = Phase::Reading;
-        Clock::time_point accepted, lastWrite;
-        std::string in;        // request bytes from the client
+        Clock::time_point idleSince, requestStart, lastWrite;  // requestStart: the request's first byte
+        std::string in;                  // request bytes from the client
         std::optional<Framing> framing;  // once the head is in
         std::string toUpstream;
         std::string toClient;  // answer bytes not yet written
-        bool upstreamConnecting = false, upstreamDone = false;
+        bool upstreamConnecting = false;
+        bool closeAfter = false;  // the client asked to close, or the answer cannot be framed
+        // The answer being passed back: its head until complete, then the body bytes still due.
+        std::string answerHead;
+        bool answerHeadDone = false;
+        size_t answerBodyLeft = 0;
+        bool answerKeepsUpstream = true;
+    };
+    struct IdleUpstream {
+        int fd;
+        Clock::time_point since;
     };
 
     HttpGate& gate;
@@ -152,18 +171,21 @@ struct HttpGate::Loop {
     std::string secret;
     std::list<Connection> connections;
     std::unordered_map<std::string, int> perAddress;
+    std::vector<IdleUpstream> idle;  // finished worker connections, reused by the next request
     Clock::time_point lastRefusalLog{};
     int refusedSinceLog = 0;
 
     void Serve() {
         std::vector<pollfd> fds;
-        std::vector<Connection*> owners;  // per pollfd entry after the first two
+        std::vector<Connection*> owners;  // per pollfd entry after the fixed ones
         while (!gate.stopping_.load()) {
             Settings s = gate.settings_->Get();
             fds.clear();
             owners.clear();
             fds.push_back({gate.listenFd_, POLLIN, 0});
             fds.push_back({gate.wakeFds_[0], POLLIN, 0});
+            for (IdleUpstream& u : idle) fds.push_back({u.fd, POLLIN, 0});
+            const size_t firstConnection = fds.size();
             for (Connection& c : connections) {
                 short clientEvents = c.phase == Phase::Reading ? POLLIN : 0;
                 if (!c.toClient.empty()) clientEvents |= POLLOUT;
@@ -183,18 +205,32 @@ struct HttpGate::Loop {
                 break;
             }
             Clock::time_point now = Clock::now();
+            // An idle worker connection that speaks or closes is no longer usable.
+            for (size_t i = 2; i < firstConnection; ++i)
+                if (fds[i].revents) DropIdle(fds[i].fd);
             if (fds[0].revents & POLLIN) Accept(s, now);
-            for (size_t i = 2; i < fds.size(); ++i) {
+            for (size_t i = firstConnection; i < fds.size(); ++i) {
                 if (!fds[i].revents) continue;
-                Connection& c = *owners[i - 2];
+                Connection& c = *owners[i - firstConnection];
                 if (fds[i].fd == c.client) OnClient(c, fds[i].revents, s, now);
-                else if (fds[i].fd == c.upstream) OnUpstream(c, fds[i].revents, now);
+                else if (fds[i].fd == c.upstream) OnUpstream(c, fds[i].revents, s, now);
             }
             Expire(s, now);
         }
         for (Connection& c : connections) CloseFds(c);
+        for (IdleUpstream& u : idle) ::close(u.fd);
         connections.clear();
         perAddress.clear();
+        idle.clear();
+    }
+
+    void DropIdle(int fd) {
+        for (size_t i = 0; i < idle.size(); ++i)
+            if (idle[i].fd == fd) {
+                ::close(fd);
+                idle.erase(idle.begin() + long(i));
+                return;
+            }
     }
 
     void Accept(const Settings& s, Clock::time_point now) {
@@ -224,7 +260,7 @@ struct HttpGate::Loop {
             Connection c;
             c.client = fd;
             c.address = std::move(address);
-            c.accepted = c.lastWrite = now;
+            c.idleSince = c.requestStart = c.lastWrite = now;
             connections.push_back(std::move(c));
         }
     }
@@ -259,10 +295,16 @@ struct HttpGate::Loop {
         ssize_t n = ::recv(c.client, buffer, sizeof buffer, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return Drop(c);
         if (n < 0) return;
-        const size_t scanFrom = c.in.size() < 3 ? 0 : c.in.size() - 3;  // a trickle is scanned once
+        if (c.in.empty()) c.requestStart = now;  // the read timeout runs from a request's first byte
         c.in.append(buffer, size_t(n));
+        TakeRequest(c, s, now, c.in.size() - size_t(n));
+    }
+
+    // Forwards the request at the front of `in` once it is whole; `scanFrom` is where new bytes
+    // began, so a trickled head is scanned once.
+    void TakeRequest(Connection& c, const Settings& s, Clock::time_point now, size_t scanFrom) {
         if (!c.framing) {
-            size_t end = c.in.find("\r\n\r\n", scanFrom);
+            size_t end = c.in.find("\r\n\r\n", scanFrom < 3 ? 0 : scanFrom - 3);
             if (end == std::string::npos) {
                 if (c.in.size() > s.maxRequestHeadBytes)
                     Answer(c, online::kHttpHeadTooLarge, "the request head is too large", now);
@@ -270,15 +312,27 @@ struct HttpGate::Loop {
             }
             c.framing = FrameRequest(c.in, end, s);
         }
-        const Framing* f = &*c.framing;
-        if (f->failure) return Answer(c, f->failure->first, f->failure->second, now);
-        if (c.in.size() < f->headBytes + f->bodyBytes) return;
-        c.toUpstream = f->forwardedHead + "\r\nConnection: close\r\n" + kGatePeerHeader + ": " + c.address + "\r\n" +
-                       kGateSecretHeader + ": " + secret + "\r\n\r\n" + c.in.substr(f->headBytes, f->bodyBytes);
-        c.in.clear();
-        c.in.shrink_to_fit();
+        const Framing& f = *c.framing;
+        if (f.failure) return Answer(c, f.failure->first, f.failure->second, now);
+        if (c.in.size() < f.headBytes + f.bodyBytes) return;
+        // A HEAD answer has a length but no body: such a request closes the connection after it.
+        const bool head = f.forwardedHead.rfind("HEAD ", 0) == 0;
+        c.closeAfter = f.clientClose || head;
+        c.toUpstream = f.forwardedHead + "\r\n" + kGatePeerHeader + ": " + c.address + "\r\n" + kGateSecretHeader +
+                       ": " + secret + "\r\n" + (c.closeAfter ? "Connection: close\r\n" : "") + "\r\n" +
+                       c.in.substr(f.headBytes, f.bodyBytes);
+        c.in.erase(0, f.headBytes + f.bodyBytes);
         c.framing.reset();
+        c.answerHead.clear();
+        c.answerHeadDone = false;
+        c.answerBodyLeft = 0;
+        c.answerKeepsUpstream = !c.closeAfter;
         c.phase = Phase::Forwarding;
+        if (!idle.empty()) {
+            c.upstream = idle.back().fd;
+            idle.pop_back();
+            return;
+        }
         ConnectUpstream(c, now);
     }
 
@@ -298,7 +352,7 @@ struct HttpGate::Loop {
         setsockopt(c.upstream, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
 
-    void OnUpstream(Connection& c, short events, Clock::time_point now) {
+    void OnUpstream(Connection& c, short events, const Settings& s, Clock::time_point now) {
         if (c.upstreamConnecting && (events & (POLLOUT | POLLERR | POLLHUP))) {
             int error = 0;
             socklen_t len = sizeof error;
@@ -320,12 +374,79 @@ struct HttpGate::Loop {
             if (n > 0) {
                 if (c.toClient.empty()) c.lastWrite = now;  // the write timeout runs from here
                 c.toClient.append(buffer, size_t(n));
+                if (AnswerComplete(c, std::string_view(buffer, size_t(n)))) return AnswerDone(c, s, now);
+            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                return UpstreamClosed(c);
             }
-            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return UpstreamClosed(c);
         }
     }
 
-    // The workers close after their answer: what is left goes to the client, then it closes.
+    // Follows the answer's framing; true once its last byte has come.
+    bool AnswerComplete(Connection& c, std::string_view bytes) {
+        if (!c.answerHeadDone) {
+            const size_t before = c.answerHead.size();
+            c.answerHead.append(bytes);
+            size_t end = c.answerHead.find("\r\n\r\n", before < 3 ? 0 : before - 3);
+            if (end == std::string::npos) return false;
+            c.answerHeadDone = true;
+            std::string_view head(c.answerHead.data(), end);
+            std::optional<size_t> length;
+            for (size_t at = head.find("\r\n"); at != std::string_view::npos;) {
+                size_t next = head.find("\r\n", at + 2);
+                std::string_view line = head.substr(at + 2, next == std::string_view::npos ? head.npos : next - at - 2);
+                at = next;
+                size_t colon = line.find(':');
+                if (colon == std::string_view::npos) continue;
+                std::string_view name = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+                if (EqualsNoCase(name, "Content-Length")) {
+                    size_t n = 0;
+                    for (char ch : value) n = n * 10 + size_t(ch - '0');
+                    length = n;
+                } else if (EqualsNoCase(name, "Connection") && EqualsNoCase(value, "close")) {
+                    c.answerKeepsUpstream = false;
+                    c.closeAfter = true;
+                } else if (EqualsNoCase(name, "Transfer-Encoding")) {
+                    length.reset();
+                    break;
+                }
+            }
+            if (!length) {
+                // Not framed by a length: it ends when the workers close.
+                c.answerKeepsUpstream = false;
+                c.closeAfter = true;
+                c.answerBodyLeft = SIZE_MAX;
+                return false;
+            }
+            const size_t bodyIn = c.answerHead.size() - (end + 4);
+            c.answerBodyLeft = *length > bodyIn ? *length - bodyIn : 0;
+            c.answerHead.clear();
+            return c.answerBodyLeft == 0;
+        }
+        if (c.answerBodyLeft == SIZE_MAX) return false;
+        c.answerBodyLeft -= std::min(c.answerBodyLeft, bytes.size());
+        return c.answerBodyLeft == 0;
+    }
+
+    // The whole answer is in: the worker connection waits for the next request, and the client
+    // may send its next one (after this answer is written).
+    void AnswerDone(Connection& c, const Settings& s, Clock::time_point now) {
+        if (c.answerKeepsUpstream && idle.size() < kIdleUpstreams) {
+            idle.push_back({c.upstream, now});
+            c.upstream = -1;
+        } else {
+            CloseFd(c.upstream);
+        }
+        if (c.closeAfter) {
+            c.phase = Phase::Draining;
+            if (c.toClient.empty()) Finish(c);
+            return;
+        }
+        c.phase = Phase::Reading;
+        c.idleSince = c.requestStart = now;
+        if (!c.in.empty()) TakeRequest(c, s, now, 0);  // a request sent ahead of this answer
+    }
+
+    // The workers closed: what is left goes to the client, then it closes.
     void UpstreamClosed(Connection& c) {
         CloseFd(c.upstream);
         c.phase = Phase::Draining;
@@ -364,11 +485,12 @@ struct HttpGate::Loop {
         for (auto it = connections.begin(); it != connections.end();) {
             Connection& c = *it;
             if (c.client >= 0) {
-                if (c.phase == Phase::Reading && MsSince(c.accepted, now) > s.requestReadTimeoutMs) {
-                    // Nothing at all is no request: close quietly; a partial one hears why.
-                    if (c.in.empty()) Drop(c);
-                    else Answer(c, online::kHttpRequestTimeout, "the request did not arrive in time", now);
-                } else if (c.phase == Phase::Forwarding && now - c.accepted > kUpstreamLimit) {
+                if (c.phase == Phase::Reading && !c.in.empty() && MsSince(c.requestStart, now) > s.requestReadTimeoutMs) {
+                    Answer(c, online::kHttpRequestTimeout, "the request did not arrive in time", now);
+                } else if (c.phase == Phase::Reading && c.in.empty() && c.toClient.empty() &&
+                           MsSince(c.idleSince, now) > s.idleConnectionTimeoutMs) {
+                    Drop(c);  // no request under way: close quietly
+                } else if (c.phase == Phase::Forwarding && now - c.requestStart > kUpstreamLimit) {
                     Answer(c, online::kHttpUnavailable, "the server did not answer in time", now);
                 } else if (!c.toClient.empty() && MsSince(c.lastWrite, now) > s.answerWriteTimeoutMs) {
                     Drop(c);  // the client stopped reading its answer
@@ -377,6 +499,12 @@ struct HttpGate::Loop {
             if (c.client < 0) it = connections.erase(it);
             else ++it;
         }
+        // Worker connections idle this long may be closed by the workers; let them go first.
+        std::erase_if(idle, [&](const IdleUpstream& u) {
+            if (now - u.since < kIdleUpstreamLimit) return false;
+            ::close(u.fd);
+            return true;
+        });
     }
 };
 
@@ -418,7 +546,7 @@ void HttpGate::Run(uint16_t upstreamPort, std::string secret) {
     }
     stopping_ = false;
     thread_ = std::thread([this, upstreamPort, secret = std::move(secret)] {
-        Loop loop{*this, upstreamPort, secret, {}, {}, {}, 0};
+        Loop loop{*this, upstreamPort, secret, {}, {}, {}, {}, 0};
         loop.Serve();
     });
 }

@@ -4,9 +4,9 @@
 // back. A client that trickles its request, or sends none, costs a socket, never a worker, and is
 // dropped when its time is up; an address may hold only so many connections at once.
 //
-// One request per connection: the gate asks the workers to close after answering and closes the
-// client connection once the answer is out ("Connection: close"), so no idle connection ever
-// sits on a worker between requests.
+// Client connections stay open between requests (an idle one is closed after the read timeout);
+// a worker connection serves one request at a time and, once its answer is through, goes back to
+// a small pool that the next request of any client reuses, so idle clients never sit on workers.
 //
 // Failures the gate answers itself use the API's failure form, {"reason","message"}, with the
 // reasons kHttp* of platform/online/reasons.h.

@@ -98,6 +98,13 @@ void MemoryLobbyStore::SweepLocked(int64_t now, bool force) {
         it = it->second.untilMs <= now ? tombstones_.erase(it) : std::next(it);
 }
 
+size_t MemoryLobbyStore::HostedCountLocked(const std::set<std::string>& lobbyIds, const std::string& caller) const {
+    return size_t(std::count_if(lobbyIds.begin(), lobbyIds.end(), [&](const std::string& id) {
+        auto l = lobbies_.find(id);
+        return l != lobbies_.end() && l->second.lobby.hostId == caller;
+    }));
+}
+
 Result<Lobby> MemoryLobbyStore::Create(const std::string& caller, const CreateLobbyRequest& r) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
@@ -111,11 +118,7 @@ Result<Lobby> MemoryLobbyStore::Create(const std::string& caller, const CreateLo
     auto m = memberships_.find(caller);
     if (m != memberships_.end() && m->second.size() >= s.maxMemberships)
         return Fail(kLobbyLimitExceeded, "member of too many lobbies");
-    if (m != memberships_.end() &&
-        size_t(std::count_if(m->second.begin(), m->second.end(), [&](const std::string& id) {
-            auto l = lobbies_.find(id);
-            return l != lobbies_.end() && l->second.lobby.hostId == caller;
-        })) >= s.maxHostedLobbies)
+    if (m != memberships_.end() && HostedCountLocked(m->second, caller) >= s.maxHostedLobbies)
         return Fail(kLobbyLimitExceeded, "hosts too many lobbies; delete one first");
 
     Lobby l;
@@ -161,12 +164,6 @@ Result<Lobby> MemoryLobbyStore::JoinByCode(const std::string& caller, const std:
     auto m = memberships_.find(caller);
     if (m != memberships_.end() && m->second.size() >= s.maxMemberships)
         return Fail(kLobbyLimitExceeded, "member of too many lobbies");
-    if (m != memberships_.end() &&
-        size_t(std::count_if(m->second.begin(), m->second.end(), [&](const std::string& id) {
-            auto l = lobbies_.find(id);
-            return l != lobbies_.end() && l->second.lobby.hostId == caller;
-        })) >= s.maxHostedLobbies)
-        return Fail(kLobbyLimitExceeded, "hosts too many lobbies; delete one first");
     if (KeyCountAfter({}, playerData) > s.maxPlayerKeys)
         return Fail(kLobbyLimitExceeded, "too many player data keys");
 

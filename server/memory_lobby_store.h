@@ -59,6 +59,8 @@ private:
     // The lobby when `caller` is its host; otherwise null with the refusal in `why`.
     Entry* HostEntryLocked(const std::string& caller, const std::string& lobbyId, Status& why);
     void SweepLocked(int64_t now, bool force);
+    // How many of `lobbyIds` (live or not) `caller` hosts.
+    size_t HostedCountLocked(const std::set<std::string>& lobbyIds, const std::string& caller) const;
     // Gives the event the next version, records it and wakes the waiting events requests.
     void Publish(Entry& e, LobbyEvent ev, const std::set<std::string>& alsoTell, int64_t now);
     void DeleteLocked(const std::string& lobbyId, const std::string& reason,

@@ -50,13 +50,14 @@ bool Server::Start() {
     ctx_->relay = relayState;
     ctx_->games = std::make_shared<GameStore>(storage_->handle(), ctx_->clock, log);
 
-    // The workers only ever see whole requests from the front door (server/http_gate.h), one per
-    // connection, so their own read timeout can be short.
+    // The workers only ever see whole requests from the front door (server/http_gate.h), so their
+    // own read timeout can be short; the front door keeps a few of their connections for reuse.
     http_ = std::make_unique<httplib::Server>();
     size_t threads = options_.httpThreads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_->set_payload_max_length(options_.settings.maxRequestBodyBytes);
-    http_->set_keep_alive_max_count(1);
+    http_->set_keep_alive_max_count(1000000);
+    http_->set_keep_alive_timeout(30);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(10, 0);
     http_->set_tcp_nodelay(true);

@@ -17,7 +17,8 @@ struct Settings {
     int64_t tombstoneMs = 600000;               // deleted lobbies / ended allocations remembered
     int64_t longPollMaxMs = 25000;              // longest wait of an events request
     // --- connections (the HTTP front door, real time) ---
-    int64_t requestReadTimeoutMs = 5000;  // a request's head and body must be in this long after connecting
+    int64_t requestReadTimeoutMs = 5000;  // a request's head and body must be in this long after its first byte
+    int64_t idleConnectionTimeoutMs = 15000;  // a connection with no request under way is closed
     int64_t answerWriteTimeoutMs = 10000; // a client that takes no bytes of its answer this long is dropped
     int maxConnectionsPerAddress = 32;    // open connections one remote address may hold
     size_t maxConnections = 512;          // open connections in all

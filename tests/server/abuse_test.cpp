@@ -73,7 +73,7 @@ Reply ParseAnswer(const std::string& answer) {
 
 std::string Request(const std::string& method, const std::string& path, const std::string& token,
                     const std::string& body, const std::string& extraHeaders = "") {
-    std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders;
+    std::string head = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders;
     if (!token.empty()) head += "Authorization: Bearer " + token + "\r\n";
     head += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     return head + body;
@@ -170,7 +170,7 @@ TEST_F(ConnectionCapTest, OneAddressHoldsOnlyItsShareOfConnections) {
 class LobbyFloodTest : public ServerTest {
 protected:
     void Configure(server::ServerOptions& o) override {
-        o.settings.lobbyCreateBurst = 5;
+        o.settings.lobbyCreateBurst = 8;
         o.settings.maxHostedLobbies = server::Settings{}.maxHostedLobbies;
     }
     // Creates a lobby over a connection from `from`; the answer as it came.
@@ -191,6 +191,9 @@ TEST_F(LobbyFloodTest, OnePlayerHostsOnlyAFewLiveLobbies) {
     EXPECT_EQ(fourth.reason(), online::kLobbyLimitExceeded);
     EXPECT_EQ(fourth.body["message"], "hosts too many lobbies; delete one first");
     EXPECT_EQ(AdminLobbies()["lobbies"].size(), 3u);
+    // Joining another player's lobby is not hosting one.
+    json other = CreateLobby(NewPlayer("other-host"));
+    EXPECT_EQ(Join(host, other["lobbyCode"]).status, 200);
     // Deleting one makes room again.
     ASSERT_EQ(http->Call("DELETE", "/v1/lobbies/" + ids[0], host.token).status, 200);
     EXPECT_EQ(http->Call("POST", "/v1/lobbies", host.token, json{{"name", "NameLobby9"}, {"maxPlayers", 2}}).status, 200);
@@ -205,7 +208,7 @@ TEST_F(LobbyFloodTest, OneAddressCreatesOnlyABurstOfLobbiesWhateverPlayersItSign
         last = CreateFrom("127.0.0.4", p, "X-Snowvault-Peer: 10.0.0." + std::to_string(i) + "\r\n");
         created += last.status == 200;
     }
-    EXPECT_EQ(created, 5);
+    EXPECT_EQ(created, 8);
     EXPECT_EQ(last.status, 429);
     EXPECT_EQ(last.reason(), online::kLobbyRateLimited);
     EXPECT_EQ(last.body["message"], "too many lobbies created from this address; wait a little");
