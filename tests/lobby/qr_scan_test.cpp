@@ -5,7 +5,11 @@
 
 #include <cmath>
 
+#include "core/DATA.h"
+#include "core/DeveloperBuild.h"
+#include "lobby/LobbyUI.h"
 #include "lobby/room_code_entry.h"
+#include "platform/input/input.h"
 #include "tests/lobby/qr_fixture.h"
 
 namespace lobbyqr {
@@ -117,6 +121,27 @@ TEST_F(QrTest, APictureWithoutACodeKeepsTheCameraScanningUntilACodeComesIntoView
     EXPECT_FALSE(scanner->isCamAvailable);
     ASSERT_TRUE(StepUntil([&] { return d.Info("[LobbyUI] Join failed - resetting UI state"); }));
     EXPECT_TRUE(d.TakeError("no lobby with room code LATER2"));
+}
+
+// The lobby screen's test keys (M hides the advert panel, Space reloads the scene, G adds 100
+// gems) belong to developer builds; in a player's build they do nothing.
+TEST_F(QrTest, TheLobbyScreensTestKeysDoNothingInAPlayersBuild) {
+    if (kDeveloperBuild) GTEST_SKIP() << "a developer build keeps its test keys";
+    Device& d = AddDevice("solo", "Sol", 0);
+    Step(2);
+    const int gems = d.In([] { return DATA::instance->GetGem(); });
+    const uint64_t screen = d.In([] { return LobbyUI::Instance.get()->instanceId(); });
+    for (input::KeyCode key : {input::KeyCode::G, input::KeyCode::Space, input::KeyCode::M}) {
+        d.In([&] {
+            auto& in = d.engine.Service<input::Input>();
+            in.QueueEvent(input::InputEvent::KeyDown(key));
+            in.QueueEvent(input::InputEvent::KeyUp(key));
+        });
+        Step(3);
+    }
+    EXPECT_EQ(d.In([] { return DATA::instance->GetGem(); }), gems);
+    ASSERT_NE(d.In([] { return LobbyUI::Instance.get(); }), nullptr);
+    EXPECT_EQ(d.In([] { return LobbyUI::Instance.get()->instanceId(); }), screen) << "the scene was reloaded";
 }
 
 struct DeviceCase {
