@@ -303,12 +303,14 @@ void PenguinStatusManager::OnDiKickSamaHost() {
             engine::LogWarning("DiKickSamaHostClientRpc: no guest in the roster to kick");
             return;
         }
+        // An empty id (not arrived yet) lets the lobby layer kick the other member; the host's own
+        // id is never the guest's.
         PenguinMultiplayerLobby* lobby = PenguinMultiplayerLobby::Instance.get();
         const std::string lobbyId = guest->playerId.ToString();
-        if (lobby && !lobbyId.empty() && lobbyId != lobby->player1Id)
+        if (lobby && (lobbyId.empty() || lobbyId != lobby->player1Id))
             lobby->KickPlayer(lobbyId);
         else if (lobby)
-            engine::LogWarning("DiKickSamaHostClientRpc: the guest's record names no lobby player of its own");
+            engine::LogWarning("DiKickSamaHostClientRpc: the guest's record names the host's lobby entry; not removed");
         roster->KickByHost(guest->clientId);
         return;
     }
