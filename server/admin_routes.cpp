@@ -33,6 +33,7 @@ const std::vector<std::pair<const char*, Field>>& SettingFields() {
         {"maxMemberships", &Settings::maxMemberships},
         {"eventsKept", &Settings::eventsKept},
         {"maxPublicList", &Settings::maxPublicList},
+        {"maxTombstones", &Settings::maxTombstones},
         {"maxSavedGameBytes", &Settings::maxSavedGameBytes},
         {"maxSavedGames", &Settings::maxSavedGames},
         {"maxScoresPage", &Settings::maxScoresPage},

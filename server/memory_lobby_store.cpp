@@ -15,6 +15,7 @@ using namespace online;
 namespace {
 
 constexpr int64_t kSweepEveryMs = 250;
+constexpr size_t kSweepBudget = 512;  // lobbies deleted and tombstones forgotten per pass
 
 Failure NotFound() { return Fail(kLobbyNotFound, "lobby not found"); }
 Failure NotMember() { return Fail(kLobbyForbidden, "not a member of this lobby"); }
@@ -62,17 +63,33 @@ void MemoryLobbyStore::Publish(Entry& e, LobbyEvent ev, const std::set<std::stri
     changed_.notify_all();
 }
 
-void MemoryLobbyStore::DeleteLocked(const std::string& lobbyId, const std::string& reason,
+LobbyEvent MemoryLobbyStore::Tombstone::FinalEvent() const {
+    LobbyEvent ev;
+    ev.version = version;
+    ev.atMs = atMs;
+    ev.deleted = true;
+    ev.deletedReason = reason;
+    ev.recipients.insert(recipients.begin(), recipients.end());
+    return ev;
+}
+
+bool MemoryLobbyStore::Tombstone::Tells(const std::string& playerId) const {
+    return std::binary_search(recipients.begin(), recipients.end(), playerId);
+}
+
+void MemoryLobbyStore::DeleteLocked(const std::string& lobbyId, const char* reason,
                                     const std::set<std::string>& alsoTell, int64_t now) {
     Entry* e = Find(lobbyId);
     if (!e) return;
-    LobbyEvent ev;
-    ev.deleted = true;
-    ev.deletedReason = reason;
-    ev.version = e->lobby.version + 1;
-    ev.atMs = now;
-    ev.recipients = MemberIds(e->lobby);
-    ev.recipients.insert(alsoTell.begin(), alsoTell.end());
+    Tombstone t;
+    t.version = e->lobby.version + 1;
+    t.atMs = now;
+    t.untilMs = now + settings_->Get().tombstoneMs;
+    t.reason = reason;
+    t.hostId = e->lobby.hostId;
+    std::set<std::string> recipients = MemberIds(e->lobby);
+    recipients.insert(alsoTell.begin(), alsoTell.end());
+    t.recipients.assign(recipients.begin(), recipients.end());
     for (const Player& p : e->lobby.players) {
         auto m = memberships_.find(p.id);
         if (m == memberships_.end()) continue;
@@ -80,22 +97,50 @@ void MemoryLobbyStore::DeleteLocked(const std::string& lobbyId, const std::strin
         if (m->second.empty()) memberships_.erase(m);
     }
     codes_.erase(e->lobby.code);
+    byHeartbeat_.erase({e->lobby.lastHeartbeatMs, lobbyId});
     log_->Info("lobby " + lobbyId + " (" + e->lobby.code + ") deleted: " + reason);
-    tombstones_[lobbyId] = Tombstone{std::move(ev), e->lobby.hostId, now + settings_->Get().tombstoneMs};
     lobbies_.erase(lobbyId);
+
+    // The cap holds whatever the churn: the oldest records go first, so memory stays bounded
+    // and a member who polls within the usual time still hears of the deletion.
+    size_t cap = settings_->Get().maxTombstones;
+    if (cap > 0) {
+        tombstoneOrder_.emplace_back(t.untilMs, lobbyId);
+        tombstones_[lobbyId] = std::move(t);
+        while (tombstones_.size() > cap && !tombstoneOrder_.empty()) {
+            auto [until, id] = std::move(tombstoneOrder_.front());
+            tombstoneOrder_.pop_front();
+            auto old = tombstones_.find(id);
+            if (old != tombstones_.end() && old->second.untilMs == until) tombstones_.erase(old);
+        }
+    }
     changed_.notify_all();
 }
 
-void MemoryLobbyStore::SweepLocked(int64_t now, bool force) {
-    if (!force && now - lastSweepMs_ < kSweepEveryMs) return;
+bool MemoryLobbyStore::SweepLocked(int64_t now, bool force, size_t budget) {
+    if (!force && !sweepUnfinished_ && now - lastSweepMs_ < kSweepEveryMs) return false;
     lastSweepMs_ = now;
-    Settings s = settings_->Get();
-    std::vector<std::string> expired;
-    for (const auto& [id, e] : lobbies_)
-        if (now - e.lobby.lastHeartbeatMs > s.lobbyHeartbeatTimeoutMs) expired.push_back(id);
-    for (const auto& id : expired) DeleteLocked(id, "expired", {}, now);
-    for (auto it = tombstones_.begin(); it != tombstones_.end();)
-        it = it->second.untilMs <= now ? tombstones_.erase(it) : std::next(it);
+    // Both queues are ordered by due time, so a pass visits only what is due, and at most
+    // `budget` of each so no pass holds the lock for long.
+    int64_t timeout = settings_->Get().lobbyHeartbeatTimeoutMs;
+    size_t deleted = 0;
+    while (deleted < budget && !byHeartbeat_.empty() && now - byHeartbeat_.begin()->first > timeout) {
+        std::string id = byHeartbeat_.begin()->second;
+        DeleteLocked(id, "expired", {}, now);
+        ++deleted;
+    }
+    size_t forgotten = 0;
+    while (forgotten < budget && !tombstoneOrder_.empty() && tombstoneOrder_.front().first <= now) {
+        auto [until, id] = std::move(tombstoneOrder_.front());
+        tombstoneOrder_.pop_front();
+        auto t = tombstones_.find(id);
+        if (t != tombstones_.end() && t->second.untilMs == until) tombstones_.erase(t);
+        ++forgotten;
+    }
+    bool lobbiesDue = !byHeartbeat_.empty() && now - byHeartbeat_.begin()->first > timeout;
+    bool tombstonesDue = !tombstoneOrder_.empty() && tombstoneOrder_.front().first <= now;
+    sweepUnfinished_ = lobbiesDue || tombstonesDue;
+    return sweepUnfinished_;
 }
 
 size_t MemoryLobbyStore::HostedCountLocked(const std::set<std::string>& lobbyIds, const std::string& caller) const {
@@ -108,7 +153,7 @@ size_t MemoryLobbyStore::HostedCountLocked(const std::set<std::string>& lobbyIds
 Result<Lobby> MemoryLobbyStore::Create(const std::string& caller, const CreateLobbyRequest& r) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Settings s = settings_->Get();
     if (r.maxPlayers < 1 || r.maxPlayers > s.maxPlayersLimit)
         return Fail(kLobbyInvalidRequest, "maxPlayers must be 1.." + std::to_string(s.maxPlayersLimit));
@@ -144,6 +189,7 @@ Result<Lobby> MemoryLobbyStore::Create(const std::string& caller, const CreateLo
 
     codes_[l.code] = l.id;
     memberships_[caller].insert(l.id);
+    byHeartbeat_.emplace(now, l.id);
     Entry& e = lobbies_[l.id];
     e.lobby = l;
     log_->Info("lobby " + l.id + " (" + l.code + ") created by " + caller);
@@ -154,7 +200,7 @@ Result<Lobby> MemoryLobbyStore::JoinByCode(const std::string& caller, const std:
                                            const DataPatch& playerData) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Settings s = settings_->Get();
     auto c = codes_.find(code);
     if (c == codes_.end()) return Fail(kLobbyNotFound, "no lobby with room code " + code);
@@ -180,7 +226,7 @@ Result<Lobby> MemoryLobbyStore::JoinByCode(const std::string& caller, const std:
 
 Result<Lobby> MemoryLobbyStore::Get(const std::string& caller, const std::string& lobbyId) {
     std::lock_guard<std::mutex> lock(mutex_);
-    SweepLocked(clock_->NowMs(), false);
+    SweepLocked(clock_->NowMs(), false, kSweepBudget);
     Entry* e = Find(lobbyId);
     if (!e) return NotFound();
     if (e->lobby.isPrivate && !e->lobby.IsMember(caller)) return NotMember();
@@ -189,7 +235,7 @@ Result<Lobby> MemoryLobbyStore::Get(const std::string& caller, const std::string
 
 std::vector<std::string> MemoryLobbyStore::ListJoined(const std::string& caller) {
     std::lock_guard<std::mutex> lock(mutex_);
-    SweepLocked(clock_->NowMs(), false);
+    SweepLocked(clock_->NowMs(), false, kSweepBudget);
     auto m = memberships_.find(caller);
     if (m == memberships_.end()) return {};
     return {m->second.begin(), m->second.end()};
@@ -197,7 +243,7 @@ std::vector<std::string> MemoryLobbyStore::ListJoined(const std::string& caller)
 
 std::vector<Lobby> MemoryLobbyStore::ListPublic() {
     std::lock_guard<std::mutex> lock(mutex_);
-    SweepLocked(clock_->NowMs(), false);
+    SweepLocked(clock_->NowMs(), false, kSweepBudget);
     std::vector<const Lobby*> found;
     for (const auto& [id, e] : lobbies_)
         if (!e.lobby.isPrivate && int(e.lobby.players.size()) < e.lobby.maxPlayers) found.push_back(&e.lobby);
@@ -223,7 +269,7 @@ Result<Lobby> MemoryLobbyStore::UpdateLobbyData(const std::string& caller, const
                                                 const DataPatch& patch) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Status why;
     Entry* e = HostEntryLocked(caller, lobbyId, why);
     if (!e) return *why;
@@ -243,7 +289,7 @@ Result<Lobby> MemoryLobbyStore::UpdatePlayerData(const std::string& caller, cons
                                                  const std::string& playerId, const DataPatch& patch) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Entry* e = Find(lobbyId);
     if (!e) return NotFound();
     if (!e->lobby.IsMember(caller)) return NotMember();
@@ -267,7 +313,7 @@ Status MemoryLobbyStore::RemovePlayer(const std::string& caller, const std::stri
                                       const std::string& playerId) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Entry* e = Find(lobbyId);
     if (!e) return NotFound();
     if (!e->lobby.IsMember(caller)) return NotMember();
@@ -301,7 +347,7 @@ Status MemoryLobbyStore::RemovePlayer(const std::string& caller, const std::stri
 Status MemoryLobbyStore::Delete(const std::string& caller, const std::string& lobbyId) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Status why;
     Entry* e = HostEntryLocked(caller, lobbyId, why);
     if (!e) return *why;
@@ -312,11 +358,13 @@ Status MemoryLobbyStore::Delete(const std::string& caller, const std::string& lo
 Status MemoryLobbyStore::Heartbeat(const std::string& caller, const std::string& lobbyId) {
     std::lock_guard<std::mutex> lock(mutex_);
     int64_t now = clock_->NowMs();
-    SweepLocked(now, false);
+    SweepLocked(now, false, kSweepBudget);
     Status why;
     Entry* e = HostEntryLocked(caller, lobbyId, why);
     if (!e) return *why;
+    byHeartbeat_.erase({e->lobby.lastHeartbeatMs, lobbyId});
     e->lobby.lastHeartbeatMs = now;
+    byHeartbeat_.emplace(now, lobbyId);
     ++e->lobby.heartbeats;
     return std::nullopt;
 }
@@ -334,7 +382,7 @@ Result<EventBatch> MemoryLobbyStore::WaitEvents(const std::string& caller, const
     } uncount{waiters_, counted};
 
     for (;;) {
-        SweepLocked(clock_->NowMs(), false);
+        SweepLocked(clock_->NowMs(), false, kSweepBudget);
         EventBatch batch;
         if (Entry* e = Find(lobbyId)) {
             const Lobby& l = e->lobby;
@@ -355,12 +403,12 @@ Result<EventBatch> MemoryLobbyStore::WaitEvents(const std::string& caller, const
             if (!batch.events.empty()) return batch;
         } else {
             auto t = tombstones_.find(lobbyId);
-            if (t == tombstones_.end() || !t->second.finalEvent.recipients.count(caller) ||
-                since >= t->second.finalEvent.version)
+            if (t == tombstones_.end() || t->second.untilMs <= clock_->NowMs() || !t->second.Tells(caller) ||
+                since >= t->second.version)
                 return NotFound();
-            batch.version = t->second.finalEvent.version;
+            batch.version = t->second.version;
             batch.hostId = t->second.hostId;
-            batch.events.push_back(t->second.finalEvent);
+            batch.events.push_back(t->second.FinalEvent());
             return batch;
         }
         // Nothing new: wait for a change, the deadline or shutdown.
@@ -380,8 +428,11 @@ Result<EventBatch> MemoryLobbyStore::WaitEvents(const std::string& caller, const
 }
 
 void MemoryLobbyStore::Sweep() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    SweepLocked(clock_->NowMs(), true);
+    // Batch by batch, letting requests in between.
+    for (bool more = true; more;) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        more = SweepLocked(clock_->NowMs(), true, kSweepBudget);
+    }
 }
 
 void MemoryLobbyStore::Shutdown() {
@@ -397,7 +448,7 @@ size_t MemoryLobbyStore::LiveCount() {
 
 json MemoryLobbyStore::AdminSnapshot() {
     std::lock_guard<std::mutex> lock(mutex_);
-    SweepLocked(clock_->NowMs(), false);
+    SweepLocked(clock_->NowMs(), false, kSweepBudget);
     json lobbies = json::array();
     for (const auto& [id, e] : lobbies_) {
         const Lobby& l = e.lobby;

@@ -1,5 +1,7 @@
 // The one-process lobby store: every lobby in memory under one mutex, so joins are atomic
-// against the player limit and every change has one version order.
+// against the player limit and every change has one version order. Its cost follows the live
+// lobbies, not the history: a deleted lobby leaves a small, capped record, and sweeps visit only
+// what is due, in bounded batches.
 #pragma once
 #include <condition_variable>
 #include <deque>
@@ -49,21 +51,29 @@ private:
         Lobby lobby;
         std::deque<LobbyEvent> events;  // the last `eventsKept` events, ascending
     };
+    // What a member who missed the deletion needs to hear of it, and nothing more.
     struct Tombstone {
-        LobbyEvent finalEvent;
-        std::string hostId;
+        uint64_t version = 0;                 // of the deletion event
+        int64_t atMs = 0;
         int64_t untilMs = 0;
+        const char* reason = "";              // a static string
+        std::string hostId;
+        std::vector<std::string> recipients;  // sorted
+        LobbyEvent FinalEvent() const;
+        bool Tells(const std::string& playerId) const;
     };
 
     Entry* Find(const std::string& lobbyId);
     // The lobby when `caller` is its host; otherwise null with the refusal in `why`.
     Entry* HostEntryLocked(const std::string& caller, const std::string& lobbyId, Status& why);
-    void SweepLocked(int64_t now, bool force);
+    // Deletes timed-out lobbies and forgets old tombstones, at most `budget` of each; true when
+    // work is left for another pass.
+    bool SweepLocked(int64_t now, bool force, size_t budget);
     // How many of `lobbyIds` (live or not) `caller` hosts.
     size_t HostedCountLocked(const std::set<std::string>& lobbyIds, const std::string& caller) const;
     // Gives the event the next version, records it and wakes the waiting events requests.
     void Publish(Entry& e, LobbyEvent ev, const std::set<std::string>& alsoTell, int64_t now);
-    void DeleteLocked(const std::string& lobbyId, const std::string& reason,
+    void DeleteLocked(const std::string& lobbyId, const char* reason,
                       const std::set<std::string>& alsoTell, int64_t now);
     // The patch without entries that change nothing.
     static DataPatch EffectiveChanges(const DataMap& data, const DataPatch& patch);
@@ -78,8 +88,11 @@ private:
     std::unordered_map<std::string, Entry> lobbies_;
     std::unordered_map<std::string, std::string> codes_;                  // room code -> lobby id
     std::unordered_map<std::string, std::set<std::string>> memberships_;  // player -> lobby ids
+    std::set<std::pair<int64_t, std::string>> byHeartbeat_;             // (last heartbeat, lobby id)
     std::unordered_map<std::string, Tombstone> tombstones_;
+    std::deque<std::pair<int64_t, std::string>> tombstoneOrder_;        // (untilMs, lobby id), oldest first
     int64_t lastSweepMs_ = 0;
+    bool sweepUnfinished_ = false;  // the last pass ran out of budget
     size_t waiters_ = 0;
     bool stopping_ = false;
 };

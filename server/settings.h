@@ -35,6 +35,7 @@ struct Settings {
     size_t maxHostedLobbies = 3;     // live lobbies one player may host at once
     size_t eventsKept = 64;          // change events a lobby keeps for late pollers
     size_t maxPublicList = 50;       // lobbies one public listing answers
+    size_t maxTombstones = 100000;   // deleted lobbies remembered at once; the oldest go first
     // --- game services limits ---
     size_t maxSavedGameBytes = 64 * 1024;  // the text of one saved game
     size_t maxSavedGames = 16;             // saved games one player may keep
