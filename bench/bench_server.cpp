@@ -1,7 +1,8 @@
 // snowvault-server under load, each against its target in the same run:
 // - relay forwarding between two loopback peers, against a bare UDP forwarder written here
 //   (target: the relay moves at least half as many datagrams per second);
-// - join by room code with 200 live lobbies (target: p99 at most 10 ms).
+// - join by room code with 200 live lobbies (target: p99 at most 10 ms);
+// - lobby churn on the store: no call above 50 ms and the deleted lobbies' records capped.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,6 +25,8 @@
 #include <vector>
 
 #include "platform/online/relay_wire.h"
+#include "server/clock.h"
+#include "server/memory_lobby_store.h"
 #include "server/security.h"
 #include "server/server.h"
 
@@ -245,6 +250,63 @@ void BM_JoinByCode200Lobbies(benchmark::State& state) {
 }
 BENCHMARK(BM_JoinByCode200Lobbies)->UseManualTime()->Iterations(2000);
 
+// Lobby churn straight on the store: one caller creates and deletes lobbies as fast as it can
+// while the clock moves 1 ms a round, so deleted lobbies pile up as under a flood of short games
+// (past the time tombstones are kept, so their expiry is measured too).
+double RssMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double mb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) mb = std::atof(line + 6) / 1024;
+    std::fclose(f);
+    return mb;
+}
+
+struct ChurnFigures {
+    double p99Ms = -1, maxMs = -1, rssGrowthMb = 0;
+    size_t tombstones = 0;
+};
+ChurnFigures g_churn;
+
+void BM_LobbyChurn(benchmark::State& state) {
+    auto clock = std::make_shared<server::ManualClock>();
+    auto settings = std::make_shared<server::SettingsHub>();
+    server::MemoryLobbyStore store(clock, settings, std::make_shared<server::Logger>(server::LogLevel::Off), 64);
+    std::vector<double> ms;
+    ms.reserve(size_t(state.max_iterations));
+    double rssBefore = RssMb();
+    size_t n = 0;
+    for (auto _ : state) {
+        std::string host = "churn-host-" + std::to_string(n++ % 1024);
+        auto t0 = std::chrono::steady_clock::now();
+        auto made = store.Create(host, {});
+        bool ok = made.ok() && !store.Delete(host, made.value().id);
+        auto t1 = std::chrono::steady_clock::now();
+        if (!ok) {
+            state.SkipWithError("create/delete failed");
+            break;
+        }
+        double took = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.SetIterationTime(took / 1000);
+        ms.push_back(took);
+        clock->Advance(1);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        g_churn.p99Ms = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        g_churn.maxMs = ms.back();
+    }
+    g_churn.tombstones = store.AdminSnapshot()["tombstones"].get<size_t>();
+    g_churn.rssGrowthMb = RssMb() - rssBefore;
+    state.counters["churn_p99_ms"] = g_churn.p99Ms;
+    state.counters["churn_max_ms"] = g_churn.maxMs;
+    state.counters["tombstones"] = double(g_churn.tombstones);
+    state.counters["rss_growth_mb"] = g_churn.rssGrowthMb;
+}
+BENCHMARK(BM_LobbyChurn)->UseManualTime()->Iterations(700000);
+
 // Collects the figures the targets are judged on, and prints the console report as usual.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
@@ -279,6 +341,12 @@ int main(int argc, char** argv) {
     if (reporter.joinP99 >= 0)
         std::printf("join by code with 200 live lobbies: p99 %.2f ms (target <= 10 ms): %s\n", reporter.joinP99,
                     reporter.joinP99 <= 10 ? "met" : "MISSED");
+    if (g_churn.maxMs >= 0) {
+        size_t cap = server::Settings{}.maxTombstones;
+        bool met = g_churn.maxMs <= 50 && g_churn.tombstones <= cap;
+        std::printf("lobby churn: p99 %.3f ms, max %.1f ms (target <= 50 ms), %zu tombstones (cap %zu), RSS +%.0f MB: %s\n",
+                    g_churn.p99Ms, g_churn.maxMs, g_churn.tombstones, cap, g_churn.rssGrowthMb, met ? "met" : "MISSED");
+    }
     benchmark::Shutdown();
     return 0;
 }
