@@ -1,4 +1,5 @@
 // Admin and test hooks, registered only with --admin and answered only to loopback callers.
+#include <limits>
 #include <variant>
 
 #include "platform/online/reasons.h"
@@ -76,12 +77,17 @@ Status ApplySettings(SettingsHub& hub, const json& body) {
         if (!field) return Fail(kAdminInvalid, "unknown setting \"" + it.key() + "\"");
         if (!it->is_number() || it->get<double>() < 0)
             return Fail(kAdminInvalid, "setting \"" + it.key() + "\" must be a number >= 0");
-        std::visit(
+        const double v = it->get<double>();
+        const bool fits = std::visit(
             [&](auto member) {
                 using T = std::remove_reference_t<decltype(s.*member)>;
-                s.*member = static_cast<T>(it->get<double>());
+                // Converting a value past the type's range is undefined: refuse it instead.
+                if (!(v < static_cast<double>(std::numeric_limits<T>::max()))) return false;
+                s.*member = static_cast<T>(v);
+                return true;
             },
             *field);
+        if (!fits) return Fail(kAdminInvalid, "setting \"" + it.key() + "\" is too large");
     }
     hub.Update([&](Settings& live) { live = s; });
     return std::nullopt;

@@ -164,6 +164,16 @@ TEST_F(LobbyTest, LongPollWakesWhenTheLobbyChanges) {
     EXPECT_EQ(got.body["events"][0]["data"]["PenguinLobby"]["value"], "RELAY9");
 }
 
+// The fuzzed body that made the settings hook convert 7.8e74 into an integer (undefined).
+TEST_F(LobbyTest, SettingsPastTheirTypesRangeAreRefused) {
+    for (const char* body : {R"({"longPollMaxMs":7.77777777777777777777777777777777777777777777777777777777777777777777777772e74})",
+                             R"({"maxPlayersLimit":3e9})", R"({"maxLobbyKeys":1e20})"}) {
+        Reply r = http->Call("POST", "/admin/settings", "", std::string(body));
+        EXPECT_EQ(r.status, 400) << body;
+    }
+    EXPECT_EQ(http->Call("POST", "/admin/settings", "", json{{"maxPlayersLimit", 16}}).status, 200);
+}
+
 TEST_F(LobbyTest, OldVersionGetsAResyncInsteadOfAGap) {
     MakePair();
     http->Call("POST", "/admin/settings", "", json{{"eventsKept", 2}});
