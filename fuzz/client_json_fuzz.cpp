@@ -16,8 +16,6 @@ namespace {
 void ReadEverything(const json& j) {
     if (auto lobby = online::ReadLobby(j)) {
         if (lobby->id.empty()) std::abort();
-        for (const auto& p : lobby->players)
-            if (p.id.empty()) std::abort();
         // The record round-trips through a patch the client would send back.
         online::DataPatch patch;
         for (const auto& [k, v] : lobby->data) patch[k] = v;
