@@ -210,8 +210,12 @@ TEST_F(LobbyServiceTest, LobbyWithoutRelayKeyFailsAfterFiveReads) {
 // Every read of the set-up fails: the last attempt goes on with the record the join answered.
 TEST_F(LobbyServiceTest, FetchFailingFiveTimesStillJoinsWithTheHeldRecord) {
     std::string code = HostRoom();
-    Fault("getLobby", 5, online::kLobbyInternal);
+    // The host reads the lobby too when the guest comes in, and may take some of the injected
+    // faults: arm more than the guest's five reads and disarm once all five have failed.
+    Fault("getLobby", 50, online::kLobbyInternal);
     guest->Do([code](PenguinMultiplayerLobby& l) { l.JoinLobbyWithCode(code); });
+    ASSERT_TRUE(Run([&] { return guest->Count("[SetupLobby] Failed to fetch lobby data: ") >= 5; })) << guest->Dump();
+    Fault("getLobby", 0, online::kLobbyInternal);
     ASSERT_TRUE(Run([&] { return BothConnected(); })) << guest->Dump();
     EXPECT_EQ(guest->Count("[SetupLobby] Failed to fetch lobby data: "), 5);
     EXPECT_EQ(guest->Count("[JoinRelay] Attempting to join relay"), 1);
