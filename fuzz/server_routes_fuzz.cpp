@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: break;
         case 3: req.headers.emplace("Authorization", "Bearer " + req.body.substr(0, 64)); break;
     }
+    // The settings route may raise the events wait; requests here must answer at once, so the
+    // wait is held at zero whatever an earlier input set.
+    w.ctx->settings->Update([](server::Settings& s) { s.longPollMaxMs = 0; });
     httplib::Response res;
     w.clock->Advance(control & 0x80 ? 20000 : 10);
     const bool armed = !w.ctx->faults->Snapshot().empty();  // an armed fault may answer anything
