@@ -160,7 +160,9 @@ engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string pl
         engine::LogError("[UpdatePlayerLobbyData] Failed to update player data: " + online::Describe(written.error()));
         co_return false;
     }
-    pendingPlayerDataUpdate.reset();
+    // A pair queued while this write was on its way is newer than what was written: it stays.
+    if (pendingPlayerDataUpdate && *pendingPlayerDataUpdate == std::make_pair(playerName, skinId))
+        pendingPlayerDataUpdate.reset();
     engine::LogInfo(engine::Format("[UpdatePlayerLobbyData] Updated lobby data - Name: {0}, Skin: {1}", playerName,
                                    skinId));
     auto fresh = co_await online.GetLobby(lobbyId);

@@ -233,6 +233,10 @@ void RelayState::HandleBind(const Endpoint& from, const Control& c, int64_t now,
 std::optional<Endpoint> RelayState::OnDatagram(const Endpoint& from, std::span<const uint8_t> d,
                                                std::vector<RelayOut>& out) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // What another thread queued (an allocation the API ended) goes out before any answer to this
+    // datagram, so a side is told why its allocation ended before it is refused.
+    out.insert(out.end(), outbox_.begin(), outbox_.end());
+    outbox_.clear();
     if (d.size() > relay::kMaxDatagram) {
         ++counters_.droppedOversize;
         return std::nullopt;

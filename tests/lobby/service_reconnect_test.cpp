@@ -63,10 +63,15 @@ TEST_F(ReconnectTest, OneReconnectionAtATimeWithATenSecondCoolDown) {
     EXPECT_TRUE(guest->Logged("Reconnection already in progress - skipping duplicate attempt"));
     ASSERT_TRUE(Run([&] { return !guest->lobby().isReconnecting; }, 15)) << guest->Dump();
     auto started = guest->TimesOf("Starting reconnection process...");
+    auto waiting = guest->TimesOf("Waiting for connection to establish...");
     auto finished = guest->TimesOf("Reconnection process finished - flag cleared");
     ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(waiting.size(), 1u);
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_NEAR(finished[0] - started[0], 10.0, 0.3);
+    // Ten seconds of game time once the lobby read is answered; the read itself takes as long as
+    // the real server does, while the fixture's game time runs on.
+    EXPECT_LE(started[0], waiting[0]);
+    EXPECT_NEAR(finished[0] - waiting[0], 10.0, 0.11);
     // The check at 3 s comes while the switch still cleans up.
     EXPECT_TRUE(guest->Logged("Reconnection process completed but client not connected yet - may need another attempt"));
     // The guest switched to the code the lobby names and is back.

@@ -39,19 +39,27 @@ TEST_F(UpkeepTest, ASecondWriteWithinASecondIsQueuedAndSentOneSecondAfterTheFirs
     EXPECT_EQ(OnlyLobby()["players"][0]["data"]["PlayerSkin"]["value"], "2");
 }
 
-TEST_F(UpkeepTest, OnlyTheLastOfThreeQuickWritesLeavesTheSlot) {
+// Whether the first write is answered before the two that follow it (true) or after them, the
+// slot ends holding the last pair, and that pair is sent one second after the first write.
+class QuickWritesTest : public UpkeepTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuickWritesTest, OnlyTheLastOfThreeQuickWritesLeavesTheSlot) {
     HostAndSettle();
     Write("Alpha", 1);
-    RunFor(0.2);
+    if (GetParam()) {
+        ASSERT_TRUE(Run([&] { return host->Count("Updated lobby data - Name: Alpha, Skin: 1") > 0; }, 0.5));
+    }
     Write("Beta", 2);
-    RunFor(0.2);
     Write("Gamma", 3);
-    ASSERT_TRUE(Run([&] { return host->Count("Updated lobby data - Name: Gamma, Skin: 3") > 0; }));
+    ASSERT_TRUE(Run([&] { return host->Count("Updated lobby data - Name: Gamma, Skin: 3") > 0; })) << host->Dump();
     RunFor(1.5);
     EXPECT_EQ(host->Count("Sending queued update - Name: Beta"), 0);
     EXPECT_EQ(host->Count("Sending queued update - Name: Gamma"), 1);
     EXPECT_EQ(ServerName(), "Gamma");
 }
+
+INSTANTIATE_TEST_SUITE_P(Answer, QuickWritesTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BeforeTheNextWrite" : "AfterTheLastWrite"; });
 
 TEST_F(UpkeepTest, AFailedWriteKeepsTheQueuedPairForTheNextSecond) {
     HostAndSettle();
@@ -169,8 +177,11 @@ TEST_F(UpkeepTest, SlotIconsShowWhoIsConnected) {
     EXPECT_EQ(host->lobby().playerIdToClientId.at(guest->online().PlayerId()), 1u);
 
     // A slot whose player the roster does not know shows the disconnected icon.
-    host->lobby().player2Id = "not-in-the-roster";
-    ASSERT_TRUE(Run([&] { return icons[1]->sprite() == disconnected; }, 2));
+    // (Set again each round: a lobby event still on its way from the pairing names the real one.)
+    ASSERT_TRUE(Run([&] {
+        host->lobby().player2Id = "not-in-the-roster";
+        return icons[1]->sprite() == disconnected;
+    }, 2));
     EXPECT_EQ(icons[0]->sprite(), connected);
     host->lobby().player2Id = guest->online().PlayerId();
     ASSERT_TRUE(Run([&] { return icons[1]->sprite() == connected; }, 2));

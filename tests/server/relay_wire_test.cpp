@@ -246,5 +246,26 @@ TEST_F(RelayStateTest, JoinerCloseTellsTheHostAndHostCloseEndsAll) {
     EXPECT_EQ(state->LiveCount(), 0u);
 }
 
+// An allocation ended from the API while its sides still ping: the side that pings before the
+// relay's loop sends the news learns that the allocation is over before it is refused.
+TEST_F(RelayStateTest, AnAllocationEndedElsewhereIsToldBeforeAPingIsRefused) {
+    ASSERT_TRUE(state->AdminExpire(hostData.allocationId) == std::nullopt);
+    std::vector<server::RelayOut> out;
+    state->OnDatagram(guestAt, relay::MakePing(1).view(), out);
+    std::vector<std::pair<server::Endpoint, relay::Control>> sent;
+    for (const auto& o : out) sent.emplace_back(o.to, *relay::ParseControl(o.datagram.view()));
+    ASSERT_EQ(sent.size(), 3u);  // the end to both sides, then the answer to the ping
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(sent[i].second.type, MessageType::PeerGone);
+        EXPECT_EQ(sent[i].second.gone, relay::GoneReason::AllocationClosed);
+    }
+    EXPECT_TRUE(sent[0].first == guestAt || sent[1].first == guestAt);
+    EXPECT_EQ(sent[2].first, guestAt);
+    EXPECT_EQ(sent[2].second.type, MessageType::Error);
+    out.clear();
+    state->DrainOutbox(out);
+    EXPECT_TRUE(out.empty());  // told once
+}
+
 }  // namespace
 }  // namespace servertest
