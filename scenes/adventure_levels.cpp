@@ -15,6 +15,7 @@
 #include "scenes/ui_kit.h"
 #include "world/AdventureGroundLine.h"
 #include "world/Crocodile.h"
+#include "world/FragilePlatform.h"
 #include "world/HazardPrefabs.h"
 #include "world/LiftPlatform.h"
 #include "world/PenguinLayers.h"
@@ -43,6 +44,11 @@ constexpr engine::Color kLavaSky{0.98f, 0.62f, 0.42f, 1};
 constexpr float kLiftWidth = 3;
 constexpr float kTriggerHeight = 0.6f;
 constexpr float kHeadDepth = 1.1f;
+// s a level's sinking floe holds and a fragile one shakes after the first touch: the pair needs
+// about four seconds to cross a floe (one lands, the other follows, then both jump on), so the
+// endless run's short stay would sink one of them whatever the player does.
+constexpr float kLevelSinkStay = 6;
+constexpr float kLevelShakeTime = 6;
 
 // The lift: a floe-like ice block tagged "platform" (its "Head" is part of the ground line)
 // with the penguins' trigger, and the point it rises to.
@@ -95,7 +101,7 @@ GameObject* PlaceFloe(const PlacedFloe& f, Vector3 at) {
     switch (f.floe) {
         case LevelFloe::Fish: name = "FishFloe"; break;
         case LevelFloe::Gem: name = "GemFloe"; break;
-        case LevelFloe::Moving: name = "MovingFloe"; break;
+        case LevelFloe::Moving: name = "WideMovingFloe"; break;
         case LevelFloe::Sinking: name = "SinkingFloe"; break;
         case LevelFloe::Fragile: name = "FragileFloe"; break;
         case LevelFloe::Wide: {
@@ -106,7 +112,10 @@ GameObject* PlaceFloe(const PlacedFloe& f, Vector3 at) {
         }
         default: break;
     }
-    return eng.Instantiate(eng.GetTemplate(name), at, engine::Quaternion::identity());
+    GameObject* floe = eng.Instantiate(eng.GetTemplate(name), at, engine::Quaternion::identity());
+    if (f.floe == LevelFloe::Sinking) floe->GetComponent<Platform>()->drowningStayTime = kLevelSinkStay;
+    if (f.floe == LevelFloe::Fragile) floe->GetComponent<FragilePlatform>()->timeToFall = kLevelShakeTime;
+    return floe;
 }
 
 // The finish panel of the level (GameControl.FinishLevel), hidden until the lift arrives.

@@ -14,9 +14,9 @@ enum class LevelFloe {
     Plain,    // a 3 m floe
     Fish,     // a 3 m floe with a fish
     Gem,      // a 3 m floe with a gem
-    Moving,   // glides 2 m ahead and back from where it is placed
-    Sinking,  // sinks 1.2 s after the first touch
-    Fragile,  // 2 m, shakes 2 s after the first touch and falls
+    Moving,   // 5 m, glides 2 m ahead and back from where it is placed
+    Sinking,  // sinks 6 s after the first touch
+    Fragile,  // 2 m, shakes 6 s after the first touch and falls
     Wide,     // a 5 m floe (room for a spike)
     Lift,     // the lift that ends the level
 };
@@ -56,6 +56,7 @@ const std::vector<AdventureLevel>& AdventureLevels();
 struct PlacedFloe {
     LevelFloe floe;
     float x, surfaceY, width;
+    float glide = 0;  // m it travels ahead of x and back
 };
 std::vector<PlacedFloe> LayOut(const AdventureLevel& level);
 

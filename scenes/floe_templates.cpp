@@ -76,6 +76,8 @@ GameObject* BuildFloe(const FloeKind& kind) {
     } else {
         for (int i = 0; i < 4; ++i) AddLook(looks, "IceFloe" + std::to_string(i));
         looks->AddComponent<RandomFloe>();
+        // The pictures are drawn for the plain floe's width: stretched along to cover the surface.
+        looks->transform().setLocalScale({kind.width / kLookWidth, 1, 1});
     }
 
     if (kind.pickup != Pickup::None) {
@@ -105,7 +107,9 @@ void RegisterFloeTemplates(engine::Engine& engine) {
     Register(engine, {.name = "Floe"});
     Register(engine, {.name = "FishFloe", .pickup = Pickup::Fish});
     Register(engine, {.name = "GemFloe", .pickup = Pickup::Gem});
-    Register(engine, {.name = "MovingFloe", .moveRange = 2, .type = Platform::PlatfromType::movingPlatform});
+    Register(engine, {.name = "MovingFloe", .moveRange = kFloeGlideRange, .type = Platform::PlatfromType::movingPlatform});
+    Register(engine, {.name = "WideMovingFloe", .width = 5, .moveRange = kFloeGlideRange,
+                      .type = Platform::PlatfromType::movingPlatform});
     Register(engine, {.name = "SinkingFloe", .type = Platform::PlatfromType::drowningPlatform});
     Register(engine, {.name = "FragileFloe", .width = 2, .type = Platform::PlatfromType::timePlatform, .fragile = true});
 }
@@ -114,9 +118,6 @@ GameObject* BuildStartFloe(engine::Vector3 surfaceCentre) { return BuildStartFlo
 
 GameObject* BuildStartFloe(engine::Vector3 surfaceCentre, float width) {
     GameObject* floe = BuildFloe({.name = "StartPlatform", .width = width});
-    // The pictures are drawn for the plain floe's width: stretched along to cover the surface.
-    if (engine::Transform* looks = floe->transform().Find("Looks"))
-        looks->setLocalScale({width / kLookWidth, 1, 1});
     floe->transform().setPosition(surfaceCentre);
     floe->GetComponent<Platform>()->visited = true;
     return floe;

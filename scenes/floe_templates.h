@@ -3,6 +3,7 @@
 //   "FishFloe"     plain with a fish lying on it (the pickup is child 2)
 //   "GemFloe"      plain with a gem (child 2)
 //   "MovingFloe"   glides 2 m back and forth
+//   "WideMovingFloe" the same 5 m wide (the adventure levels': room for both penguins)
 //   "SinkingFloe"  sinks 1.2 s after the first touch
 //   "FragileFloe"  shakes for 2 s after the first touch, then falls
 // Every floe: root tagged "platform" with a kinematic body, the scoring trigger and the
@@ -12,6 +13,9 @@
 #include "platform/engine/engine.h"
 
 namespace scenes {
+
+// m a gliding floe travels ahead of where it was placed, and back.
+inline constexpr float kFloeGlideRange = 2;
 
 void RegisterFloeTemplates(engine::Engine& engine);
 // The wide floe the penguins start on (already visited: it scores nothing).

@@ -63,6 +63,7 @@ struct Outcome {
 };
 
 struct Candidate {
+    long wait = 0;  // frames after the step's earliest press
     long hold = 0;
     Outcome out;
 };
@@ -80,7 +81,7 @@ bool Safe(const FrameState& f) {
 
 std::vector<Jump> Jumps(const std::vector<Step>& steps) {
     std::vector<Jump> out;
-    for (const Step& s : steps) out.emplace_back(s.press, s.press + s.now().hold);
+    for (const Step& s : steps) out.emplace_back(s.press + s.now().wait, s.press + s.now().wait + s.now().hold);
     return out;
 }
 
@@ -150,23 +151,36 @@ FrameState Before(const LevelId& level, const std::vector<Jump>& prefix, long pr
 // of the grid, 3 frames shorter and longer, must land on the same floe too.
 constexpr long kWorlds[] = {0};
 
+bool Robust(const LevelId& level, const std::vector<Jump>& jumps, unsigned threads);
+
+// A win must also hold with the whole plan shifted (Robust); one that does not sends the search
+// back like a step without a hold.
 std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
     std::vector<Step> steps;
     std::vector<std::vector<Outcome>> worldAt;  // per step: the chosen hold's outcome in each world
     std::vector<std::vector<std::vector<Outcome>>> choices;  // per step, per viable hold, per world
     for (int search = 0; search < kMaxSearches; ++search) {
-        if (!steps.empty() && steps.back().now().out.final) return Jumps(steps);
+        bool backtrack = false;
+        if (!steps.empty() && steps.back().now().out.final) {
+            if (Robust(level, Jumps(steps), threads)) return Jumps(steps);
+            backtrack = true;
+        }
         long press = steps.empty() ? kFirstPress : steps.back().now().out.nextPress;
         auto prefix = Jumps(steps);
-        FrameState before = Before(level, prefix, press);
+        FrameState before = backtrack ? FrameState{} : Before(level, prefix, press);
         float distance = std::isnan(before.nextFloeX) ? 4.f : before.nextFloeX - before.RearX();
         long aim = AimedHold(distance);
         Step step;
         step.press = press;
         std::vector<std::vector<Outcome>> kept;  // per viable candidate: its outcome in each world
-        for (int pass = 0; pass < 2 && step.viable.empty(); ++pass) {
+        // Holds around the aimed one at once, then the whole range; then the same after a wait
+        // (a gliding floe coming nearer, a hazard passing).
+        constexpr long kWaits[] = {0, 0, 24, 48, 72, 96, 24, 48, 72};
+        for (size_t pass = 0; !backtrack && pass < std::size(kWaits) && step.viable.empty(); ++pass) {
+            const long wait = kWaits[pass];
+            const bool full = pass == 1 || pass >= 6;
             std::vector<long> holds;
-            if (pass == 0) {
+            if (!full) {
                 for (long d = -9; d <= 9; d += 3)
                     if (aim + d >= 6 && aim + d <= 108) holds.push_back(aim + d);
             } else {
@@ -182,7 +196,8 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
                         size_t i = k / nw, w = k % nw;
                         float rear = steps.empty() ? kStartRear : worldAt.back()[w].at.RearX();
                         auto shifted = adventure_e2e::Shifted(prefix, 0, kWorlds[w]);
-                        outcomes[i][w] = Try(level, shifted, press, holds[i] + kWorlds[w], rear, static_cast<int>(t));
+                        outcomes[i][w] =
+                            Try(level, shifted, press + wait, holds[i] + kWorlds[w], rear, static_cast<int>(t));
                     }
                 });
             for (auto& th : pool) th.join();
@@ -193,10 +208,10 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
                     for (size_t j : {i - 1, i, i + 1})
                         all = all && outcomes[j][w].ok && SameFloe(outcomes[j][w], o[0]);
                 if (std::getenv("SOLVER_VERBOSE"))
-                    std::fprintf(stderr, "    hold %ld: %s ok %d rear %.2f\n", holds[i], all ? "kept" : "--", o[0].ok,
-                                 o[0].at.RearX());
+                    std::fprintf(stderr, "    wait %ld hold %ld: %s ok %d rear %.2f\n", wait, holds[i],
+                                 all ? "kept" : "--", o[0].ok, o[0].at.RearX());
                 if (!all) continue;
-                Candidate c{holds[i], o[0]};
+                Candidate c{wait, holds[i], o[0]};
                 for (size_t w = 0; w < nw; ++w) c.out.nextPress = std::max(c.out.nextPress, o[w].nextPress);
                 step.viable.push_back(c);
                 kept.push_back(o);
@@ -226,8 +241,9 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
             choices.push_back(std::move(sortedKept));
             worldAt.push_back(choices.back()[0]);
         } else {
-            std::fprintf(stderr, "  no hold at press %ld (rear %.2f, next floe %.2f)\n", press, before.RearX(),
-                         before.nextFloeX);
+            if (!backtrack)
+                std::fprintf(stderr, "  no hold at press %ld (rear %.2f, next floe %.2f)\n", press, before.RearX(),
+                             before.nextFloeX);
             while (!steps.empty() && steps.back().chosen + 1 >= steps.back().viable.size()) {
                 steps.pop_back();
                 choices.pop_back();
@@ -241,7 +257,7 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
         }
         const Candidate& now = steps.back().now();
         std::fprintf(stderr, "  step %zu: press %ld hold %ld (aim %ld) -> next %ld%s rear %.2f\n", steps.size() - 1,
-                     steps.back().press, now.hold, aim, now.out.nextPress, now.out.final ? " (won)" : "",
+                     steps.back().press + now.wait, now.hold, aim, now.out.nextPress, now.out.final ? " (won)" : "",
                      now.out.at.RearX());
     }
     return std::nullopt;
@@ -287,7 +303,7 @@ int main(int argc, char** argv) {
             if (!only.empty() && std::find(only.begin(), only.end(), scene) == only.end()) continue;
             std::fprintf(stderr, "%s\n", scene.c_str());
             auto plan = Solve(level, threads);
-            if (!plan || !Robust(level, *plan, threads)) {
+            if (!plan) {
                 std::fprintf(stderr, "%s: no robust win found\n", scene.c_str());
                 found.erase(scene);
                 ++failed;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/game.h"
@@ -80,12 +81,18 @@ TEST_P(Levels, BuildsItsFloesGroundLineAndLift) {
     std::vector<scenes::PlacedFloe> placed = scenes::LayOut(level);
     EXPECT_FLOAT_EQ(lift->startPos.x, placed.back().x);
     for (size_t i = 0; i + 1 < level.steps.size(); ++i) EXPECT_NE(level.steps[i].floe, scenes::LevelFloe::Lift);
-    // Each gap is one jump of the tuned penguins.
-    for (const scenes::LevelStep& s : level.steps) {
-        EXPECT_GE(s.gap, 4.0f);
-        EXPECT_LE(s.gap, 5.6f);
+    // The water between neighbouring floes, wherever their glides put them, is narrow enough for
+    // the rope to keep the pair together and wide enough to ask for a jump. Gliding floes keep
+    // step (one clock), so two of them side by side keep their gap.
+    scenes::PlacedFloe start{scenes::LevelFloe::Plain, 0, 0, 3};
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const scenes::PlacedFloe& a = i == 0 ? start : placed[i - 1];
+        const scenes::PlacedFloe& b = placed[i];
+        float water = b.x - b.width / 2 - (a.x + a.width / 2);
+        float nearest = water + std::min(0.f, b.glide - a.glide), widest = water + std::max(0.f, b.glide - a.glide);
+        EXPECT_GE(nearest, 0.5f - 1e-4f) << "before floe " << i;
+        EXPECT_LE(widest, 2.5f + 1e-4f) << "before floe " << i;
     }
-
     EXPECT_EQ(engine::FindObjectsOfType<Lava>().size(), level.lava ? level.steps.size() : 0u);
     GameControl* gc = GameControl::inst.get();
     ASSERT_NE(gc, nullptr);
