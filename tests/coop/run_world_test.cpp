@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -16,7 +17,10 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "tests/coop/run_fixture.h"
+#include "scenes/adventure_levels.h"
+#include "world/Crocodile.h"
 #include "world/Platform.h"
+#include "world/TrapBall.h"
 #include "world/RandomFloe.h"
 #include "world/ScrollBG.h"
 #include "world/Spider.h"
@@ -147,6 +151,69 @@ TEST_F(RunTest, ASpiderOfAnOnlineAdventureBuiltLaterOnTheGuestMovesInStepWithThe
         ASSERT_NEAR(spiderY(host), spiderY(guest), 0.15f) << "at sample " << i;
     }
     EXPECT_LT(lowest, 0) << "the spider dropped";
+}
+
+
+// An online adventure level as the game builds it: while the pair waits at the start, the
+// level's gliding floes, its other floes and its crocodile, trap ball and spider stand in the
+// same places on both screens, second after second.
+class OnlineLevelTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        for (RunPeer* p : {&host, &guest})
+            p->In([&] {
+                scenes::RegisterAdventureLevels(p->engine);
+                auto* holder = engine::GameObject::Create("GameMode");
+                engine::DontDestroyOnLoad(holder);
+                holder->AddComponent<GameMode>()->playerType = GameMode::PlayerType::multiplayer;
+            });
+    }
+    // Every floe and hazard of the level in the order it was built, with where it stands.
+    static std::vector<std::pair<std::string, engine::Vector3>> World(RunPeer& p) {
+        return p.In([] {
+            std::vector<std::pair<std::string, engine::Vector3>> out;
+            auto add = [&](engine::GameObject* go) { out.emplace_back(go->name(), go->transform().position()); };
+            for (engine::GameObject* f : engine::GameObject::FindGameObjectsWithTag("platform")) add(f);
+            for (Crocodile* c : engine::FindObjectsOfType<Crocodile>()) add(c->gameObject());
+            for (TrapBall* t : engine::FindObjectsOfType<TrapBall>()) add(t->gameObject());
+            for (Spider* s : engine::FindObjectsOfType<Spider>()) add(s->gameObject());
+            return out;
+        });
+    }
+};
+
+TEST_F(OnlineLevelTest, ShowsTheSameFloesAndHazardsOnBothScreens) {
+    // The host's game has run a while longer (it waited in the lobby): the peers' game clocks differ.
+    host.In([&] {
+        for (int i = 0; i < 100; ++i) host.engine.Step(dt);
+    });
+    Connect();
+    // The last forest level: two gliding floes, sinking and fragile floes and all three loops.
+    LoadLevel("Adventure12");
+    RunUntilStarted();
+    auto gliders = host.In([] {
+        int n = 0;
+        for (Platform* f : engine::FindObjectsOfType<Platform>()) n += f->moveRange > 0;
+        return n;
+    });
+    EXPECT_EQ(gliders, 2);
+    float glided = 0;
+    std::vector<std::pair<std::string, engine::Vector3>> first = World(host);
+    for (int sample = 0; sample < 8; ++sample) {
+        StepSeconds(0.9);
+        auto a = World(host), b = World(guest);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_EQ(a.size(), first.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << a[i].first << " #" << i << " at sample " << sample);
+            EXPECT_EQ(a[i].first, b[i].first);
+            EXPECT_NEAR(a[i].second.x, b[i].second.x, 0.15f);
+            EXPECT_NEAR(a[i].second.y, b[i].second.y, 0.15f);
+            glided = std::max(glided, std::fabs(a[i].second.x - first[i].second.x));
+        }
+    }
+    EXPECT_GT(glided, 1.f) << "the gliding floes moved while compared";
 }
 
 }  // namespace
