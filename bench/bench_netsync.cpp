@@ -75,7 +75,6 @@ public:
     void FixedUpdate() override {
         auto* rb = gameObject()->GetComponent<physics::Rigidbody2D>();
         engine::Transform& t = transform();
-        truth->push_back({step_ * kStep, t.position()});
         if (airborne_) {
             engine::Vector2 v = rb->velocity();
             v.y -= kGravity * kStep;
@@ -102,6 +101,9 @@ public:
             gameObject()->GetComponent<KelvaroNetcode>()->teleportOwnedObjectFromOwner();
             teleportTime = step_ * kStep;
         }
+        // The pose this step's physics moves from, the teleport of this step included: the
+        // teleport's own time is the time of this step.
+        truth->push_back({step_ * kStep, t.position()});
         ++step_;
     }
 
@@ -289,7 +291,7 @@ Run RunOnce(uint32_t seed, bool penguinSmoothing) {
 bool RunQualityHarness(bool penguinSmoothing) {
     const uint32_t seeds[] = {2024, 2025, 2026, 2027, 2028};
     std::printf("\n%s\n", penguinSmoothing ? "the networked penguin's smoothing (least-delayed owner clock, physics-step "
-                                             "stamps, jumps at their own time)"
+                                             "stamps, jumps at their own time, paths along the states' velocities)"
                                            : "the component's default smoothing (newest-state owner clock, frame-clock "
                                              "stamps)");
     std::printf("%-6s %10s %10s %8s %10s %10s %11s %9s\n", "seed", "p99", "snap p99", "ratio", "max", "backward",

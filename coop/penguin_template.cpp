@@ -179,6 +179,7 @@ void ApplyPenguinSmoothing(KelvaroSettings& s) {
     s.ownerClockEstimate = OwnerClockEstimate::LeastDelayed;
     s.stampWithPhysicsStepTime = true;
     s.precisePoseTiming = true;
+    s.interpolateAlongVelocities = true;
     // A penguin covers at most about 1.5 units between two states that arrive (a jump at full
     // speed across a lost state): neighbours farther apart straddle a teleport whose procedure
     // has not arrived yet, and are never glided across.

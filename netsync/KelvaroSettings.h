@@ -55,6 +55,14 @@ struct KelvaroSettings {
     // ends in it; and motion that follows a rest whose end was lost starts when the first moving
     // state's velocity says it did, not spread over the whole rest.
     bool precisePoseTiming = false;
+    // Between two states each position axis follows the first state's velocity until that line
+    // meets the line of the second's, then the second's: one change of velocity (a jump, a
+    // landing, a bounce) is shown where it happened instead of cut across. An axis whose lines do
+    // not meet inside the interval is interpolated linearly. A state without a position that
+    // follows a moving one after a gap of more than one send interval (a lost state carried the
+    // position it repeats) takes the position the earlier state's velocity reaches by the time the
+    // lost one was likely sent, not the earlier state's own.
+    bool interpolateAlongVelocities = false;
     // Axes on the wire. Velocity becomes XY and angular velocity Z for a 2D body (unless NONE),
     // both NONE without a body.
     SyncMode syncPosition = SyncMode::XYZ;

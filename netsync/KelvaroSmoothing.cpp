@@ -153,6 +153,15 @@ void KelvaroNetcode::interpolate(float interpolationTime) {
         t = 0;
     }
     StateNetcode::Lerp(*targetTempState, *start, *end, t);
+    if (interpolateAlongVelocities && t > 0 && t < 1 && !start->teleport && !end->teleport) {
+        const float u = interpolationTime - start->ownerTimestamp;
+        engine::Vector3& p = targetTempState->position;
+        engine::Vector3& v = targetTempState->velocity;
+        const engine::Vector3 &p0 = start->position, &v0 = start->velocity, &p1 = end->position, &v1 = end->velocity;
+        netsync::AlongVelocities(p0.x, v0.x, p1.x, v1.x, gap, u, p.x, v.x);
+        netsync::AlongVelocities(p0.y, v0.y, p1.y, v1.y, gap, u, p.y, v.y);
+        netsync::AlongVelocities(p0.z, v0.z, p1.z, v1.z, gap, u, p.z, v.z);
+    }
 
     if (snapPositionThreshold != 0) {
         if ((end->position - start->position).magnitude() > snapPositionThreshold) {

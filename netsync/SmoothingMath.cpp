@@ -40,6 +40,17 @@ float SlewOwnerTime(float current, float estimate, float step, float snapThresho
     return estimate > current ? current + step : current - step;
 }
 
+bool AlongVelocities(float p0, float v0, float p1, float v1, float gap, float u, float& position, float& velocity) {
+    float dv = v0 - v1;
+    if (!(gap > 0) || std::fabs(dv) < kMotionEpsilon) return false;
+    float meet = (p1 - p0 - v1 * gap) / dv;
+    if (!(meet >= 0 && meet <= gap)) return false;
+    u = std::clamp(u, 0.0f, gap);
+    velocity = u < meet ? v0 : v1;
+    position = u < meet ? p0 + v0 * u : p1 + v1 * (u - gap);
+    return true;
+}
+
 bool HasMotion(const engine::Vector3& v) {
     return std::fabs(v.x) >= kMotionEpsilon || std::fabs(v.y) >= kMotionEpsilon ||
            std::fabs(v.z) >= kMotionEpsilon;

@@ -34,6 +34,12 @@ engine::Vector3 ShortWayAngularVelocity(const engine::Quaternion& from, const en
 // one step or beyond snapThreshold, else `current` moved one step towards it (seconds).
 float SlewOwnerTime(float current, float estimate, float step, float snapThreshold);
 
+// One axis at `u` seconds into an interval of `gap` seconds from p0 (moving at v0) to p1 (arriving
+// at v1): v0's line from p0 until it meets v1's line into p1, then that line. False, with nothing
+// written, when the two lines are parallel or meet outside the interval; else `position` and
+// `velocity` (the slope of the line used) are written.
+bool AlongVelocities(float p0, float v0, float p1, float v1, float gap, float u, float& position, float& velocity);
+
 // What an extrapolation step knows about the body that moves the target.
 struct ExtrapolationBody {
     bool hasBody = false;

@@ -2,7 +2,9 @@
 // networked penguin uses: the least-delayed owner clock, physics-step stamps and jumps shown at
 // their own time. A teleport overtaken by the state that carries its new pose is never glided
 // across; the shown time never runs backwards; an owner clock that never resets keeps moving.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <deque>
 #include <vector>
 
@@ -15,17 +17,20 @@ void PenguinSmoothing(KelvaroNetcode& k) {
     k.ownerClockEstimate = OwnerClockEstimate::LeastDelayed;
     k.stampWithPhysicsStepTime = true;
     k.precisePoseTiming = true;
+    k.interpolateAlongVelocities = true;
     k.snapPositionThreshold = 5;
 }
 
 // The in-memory transport whose reliable packets can be held back and let go later, so that a
-// procedure arrives after the unreliable states sent behind it.
+// procedure arrives after the unreliable states sent behind it, and whose unreliable packets can
+// be lost one by one.
 class HoldingTransport : public net::Transport {
 public:
     HoldingTransport(std::shared_ptr<net::MemoryNetwork> hub, std::string address) : inner_(std::move(hub), std::move(address)) {}
     bool StartServer() override { return inner_.StartServer(); }
     bool StartClient() override { return inner_.StartClient(); }
     bool Send(net::PeerId peer, net::Channel channel, std::span<const uint8_t> packet) override {
+        if (channel == net::Channel::Unreliable && loseIf && loseIf()) return true;
         if (channel == net::Channel::Reliable && holdReliable) {
             held_.push_back({peer, std::vector<uint8_t>(packet.begin(), packet.end())});
             return true;
@@ -44,13 +49,17 @@ public:
     net::PeerId ServerPeer() const override { return inner_.ServerPeer(); }
     void SetConditions(const net::LinkConditions& c) { inner_.SetConditions(c); }
     bool holdReliable = false;
+    // Asked before each unreliable packet goes out: true loses it.
+    std::function<bool()> loseIf;
 
 private:
     net::MemoryTransport inner_;
     std::deque<std::pair<net::PeerId, std::vector<uint8_t>>> held_;
 };
 
-// Moves the owner's kinematic body at a constant speed and teleports it once, in a physics step.
+// Moves the owner's kinematic body at a constant speed and teleports it once, in a physics step;
+// from turnStep on it moves at turnedVelocity instead. Each step's pose and the owner time it
+// carries go into `path`.
 class Mover : public engine::Component {
 public:
     engine::Vector2 velocity{3, 0};
@@ -59,14 +68,20 @@ public:
     engine::Vector3 from, to;
     float stamp = -1;  // the owner time the teleport carries
     std::function<void()> onTeleport;
+    int turnStep = -1;
+    engine::Vector2 turnedVelocity;
+    std::vector<std::pair<float, engine::Vector3>> path;
+    int step() const { return step_; }
     void FixedUpdate() override {
+        auto* k = gameObject()->GetComponent<KelvaroNetcode>();
+        path.emplace_back(k->ownerStampNow(), transform().position());
+        if (turnStep >= 0 && step_ >= turnStep) velocity = turnedVelocity;
         gameObject()->GetComponent<physics::Rigidbody2D>()->setVelocity(velocity);
         if (step_++ != teleportStep) return;
         engine::Transform& t = transform();
         from = t.position();
         to = from + engine::Vector3{jump, 0, 0};
         t.setPosition(to);
-        auto* k = gameObject()->GetComponent<KelvaroNetcode>();
         k->teleportOwnedObjectFromOwner();
         stamp = k->ownerStampNow();
         if (onTeleport) onTeleport();
@@ -150,6 +165,95 @@ TEST_F(Smoothing, ATeleportIsNeverGlidedAcrossWhicheverOfStateAndProcedureArrive
         EXPECT_GE(jumpShownAt, mover_->stamp - 1e-4f);
         EXPECT_LE(jumpShownAt, mover_->stamp + 1.0f / 30 + 1.0f / 60 + 1e-4f);
         EXPECT_GT(xs.back(), mover_->to.x) << "the receiver goes on after the jump";
+    }
+}
+
+// Distance from p to the path the owner's poses trace (straight between physics steps).
+float DistanceToPath(const std::vector<std::pair<float, engine::Vector3>>& path, engine::Vector3 p) {
+    float best = 1e9f;
+    for (size_t i = 1; i < path.size(); ++i) {
+        engine::Vector3 a = path[i - 1].second, b = path[i].second;
+        engine::Vector3 ab = b - a;
+        float len2 = ab.sqrMagnitude();
+        float f = len2 > 0 ? std::clamp(engine::Vector3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, (p - (a + ab * f)).magnitude());
+    }
+    return best;
+}
+
+TEST_F(Smoothing, ATurnIsShownWhereItHappenedNotCutAcross) {
+    // Right at 3 units/s, then down: a corner between two states. Straight interpolation cuts
+    // across it by up to a quarter of the distance between the states; following the states'
+    // velocities goes round it. The turn is tried at each of the two physics steps of a send
+    // interval, so that one of them falls between two states.
+    for (bool alongVelocities : {false, true}) {
+        SCOPED_TRACE(alongVelocities);
+        float worst = 0;
+        for (int turnStep : {101, 102}) {
+            peers_.clear();
+            hub_ = std::make_shared<net::MemoryNetwork>(11);
+            holder_ = nullptr;
+            Start({0.05, 0, 0, 0, 0}, false);
+            for (auto& p : peers_)
+                p->In([&] {
+                    p->Kelvaro(id_)->interpolateAlongVelocities = alongVelocities;
+                    p->Kelvaro(id_)->positionLerpSpeed = 1;  // the pose the smoothing chose, not eased
+                });
+            mover_->turnStep = turnStep;
+            mover_->turnedVelocity = {0, -3};
+            Step(60);
+            for (int frame = 0; frame < 90; ++frame) {
+                Step();
+                worst = std::max(worst, DistanceToPath(mover_->path, host().Position(id_)));
+            }
+        }
+        if (alongVelocities) EXPECT_LT(worst, 0.005f);
+        else EXPECT_GT(worst, 0.02f) << "straight interpolation should cut the corner here";
+    }
+}
+
+TEST_F(Smoothing, AStopWhoseStateWasLostIsNotShownShortOfWhereItHappened) {
+    // The state that carries the pose where the owner stopped is lost; the next one carries only
+    // the new velocity (the position repeats the lost one's), so filling its position from the
+    // state before the loss shows the object stopping short until the rest state comes.
+    for (bool alongVelocities : {false, true}) {
+        SCOPED_TRACE(alongVelocities);
+        peers_.clear();
+        hub_ = std::make_shared<net::MemoryNetwork>(11);
+        holder_ = nullptr;
+        Start({0.05, 0, 0, 0, 0}, true);
+        for (auto& p : peers_)
+            p->In([&] {
+                p->Kelvaro(id_)->interpolateAlongVelocities = alongVelocities;
+                p->Kelvaro(id_)->positionLerpSpeed = 1;
+            });
+        // From step 100 on, the first state sent three physics steps after the one before it is
+        // lost (the next then follows two steps later, before the rest state), and the owner
+        // stops right after it.
+        bool lost = false;
+        float previousStamp = -1;
+        KelvaroNetcode* owner = guest().Kelvaro(id_);
+        holder_->loseIf = [&] {
+            float stamp = owner->sendingTempState->ownerTimestamp;
+            bool lose = !lost && mover_->step() >= 100 && stamp - previousStamp > 0.05f;
+            previousStamp = stamp;
+            if (!lose) return false;
+            lost = true;
+            mover_->turnStep = mover_->step();
+            return true;
+        };
+        Step(150);
+        ASSERT_TRUE(lost);
+        const float stoppedAt = guest().Position(id_).x;
+        KelvaroNetcode* k = shown();
+        const StateNetcode* velocityOnly = nullptr;
+        for (int i = k->stateCount - 1; i >= 0 && !velocityOnly; --i)
+            if (!k->stateBuffer[i]->receivedPosition && k->stateBuffer[i]->receivedVelocity) velocityOnly = k->stateBuffer[i].get();
+        ASSERT_NE(velocityOnly, nullptr) << "the owner should send the stop as a velocity-only state";
+        float shortfall = stoppedAt - velocityOnly->position.x;
+        if (alongVelocities) EXPECT_LT(std::fabs(shortfall), 0.05f);
+        else EXPECT_GT(shortfall, 0.1f);
+        EXPECT_NEAR(host().Position(id_).x, stoppedAt, 1e-4f) << "the rest state ends where the owner stopped";
     }
 }
 
