@@ -110,6 +110,24 @@ protected:
         id_ = Spawn(1);
         mover_ = g.In([&] { return g.nm.GetSpawnedObject(id_)->gameObject()->AddComponent<Mover>(); });
     }
+    // A fresh session on a steady 50 ms link for one case of a table; `tweak` runs on the
+    // component of every peer.
+    void Restart(bool holding, const std::function<void(KelvaroNetcode&)>& tweak = {}) {
+        peers_.clear();
+        hub_ = std::make_shared<net::MemoryNetwork>(11);
+        holder_ = nullptr;
+        Start({0.05, 0, 0, 0, 0}, holding);
+        if (tweak)
+            for (auto& p : peers_) p->In([&] { tweak(*p->Kelvaro(id_)); });
+    }
+    // The penguin's smoothing with or without following the states' velocities, not eased: the
+    // pose the smoothing chose is the one shown.
+    static std::function<void(KelvaroNetcode&)> AlongVelocities(bool on) {
+        return [on](KelvaroNetcode& k) {
+            k.interpolateAlongVelocities = on;
+            k.positionLerpSpeed = 1;
+        };
+    }
     SyncPeer& guest() { return peer(1); }
     KelvaroNetcode* shown() { return host().Kelvaro(id_); }
 
@@ -130,10 +148,7 @@ TEST_F(Smoothing, ATeleportIsNeverGlidedAcrossWhicheverOfStateAndProcedureArrive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        peers_.clear();
-        hub_ = std::make_shared<net::MemoryNetwork>(11);
-        holder_ = nullptr;
-        Start({0.05, 0, 0, 0, 0}, true);
+        Restart(true);
         mover_->teleportStep = 120;
         double releaseAt = -1;
         mover_->onTeleport = [&] {
@@ -190,15 +205,7 @@ TEST_F(Smoothing, ATurnIsShownWhereItHappenedNotCutAcross) {
         SCOPED_TRACE(alongVelocities);
         float worst = 0;
         for (int turnStep : {101, 102}) {
-            peers_.clear();
-            hub_ = std::make_shared<net::MemoryNetwork>(11);
-            holder_ = nullptr;
-            Start({0.05, 0, 0, 0, 0}, false);
-            for (auto& p : peers_)
-                p->In([&] {
-                    p->Kelvaro(id_)->interpolateAlongVelocities = alongVelocities;
-                    p->Kelvaro(id_)->positionLerpSpeed = 1;  // the pose the smoothing chose, not eased
-                });
+            Restart(false, AlongVelocities(alongVelocities));
             mover_->turnStep = turnStep;
             mover_->turnedVelocity = {0, -3};
             Step(60);
@@ -218,15 +225,7 @@ TEST_F(Smoothing, AStopWhoseStateWasLostIsNotShownShortOfWhereItHappened) {
     // state before the loss shows the object stopping short until the rest state comes.
     for (bool alongVelocities : {false, true}) {
         SCOPED_TRACE(alongVelocities);
-        peers_.clear();
-        hub_ = std::make_shared<net::MemoryNetwork>(11);
-        holder_ = nullptr;
-        Start({0.05, 0, 0, 0, 0}, true);
-        for (auto& p : peers_)
-            p->In([&] {
-                p->Kelvaro(id_)->interpolateAlongVelocities = alongVelocities;
-                p->Kelvaro(id_)->positionLerpSpeed = 1;
-            });
+        Restart(true, AlongVelocities(alongVelocities));
         // From step 100 on, the first state sent three physics steps after the one before it is
         // lost (the next then follows two steps later, before the rest state), and the owner
         // stops right after it.
@@ -287,11 +286,7 @@ TEST_F(Smoothing, StatesAreStampedWithThePhysicsStepOfTheirPose) {
     // the frame clock (60 frames, 50 steps per second) stamps stray by up to a step.
     for (bool physicsStamps : {false, true}) {
         SCOPED_TRACE(physicsStamps);
-        peers_.clear();
-        hub_ = std::make_shared<net::MemoryNetwork>(11);
-        Start({0.05, 0, 0, 0, 0}, false);
-        for (auto& p : peers_)
-            p->In([&] { p->Kelvaro(id_)->stampWithPhysicsStepTime = physicsStamps; });
+        Restart(false, [physicsStamps](KelvaroNetcode& k) { k.stampWithPhysicsStepTime = physicsStamps; });
         Step(90);
         KelvaroNetcode* k = shown();
         ASSERT_GE(k->stateCount, 20);
