@@ -1,7 +1,8 @@
 // Transform sync. First a quality harness: a scripted penguin (rests, jumps, a spin across
 // 0/360 degrees, a teleport, an online pause) owned by a guest and replicated to the host over
 // the in-memory transport at 100 ms round trip, +-2 frames of jitter and 5% loss, over five
-// network seeds; it prints the delay-compensated error on x and y, backward moves, frames shown
+// network seeds; it prints the delay-compensated error on x and y (after the receiver's owner
+// clock has warmed up on its first states, and over the whole run), backward moves, frames shown
 // between the two sides of the teleport and bytes per second, for the component's default
 // smoothing and for the networked penguin's, next to a naive receiver that snaps to the newest
 // state (the baseline of the same run), and a last line against the goals. Then benchmarks of the message codec and the half-float conversion, each next
@@ -115,7 +116,8 @@ private:
 
 struct Frame {
     float ownerTime;  // the owner's scaled time at this frame
-    bool measured;    // outside the warm-up and the pause
+    bool watched;     // the receiver has a state and the pause is over by a second
+    bool measured;    // watched, and the receiver's owner clock is past its warm-up
     engine::Vector3 ours, naive;
 };
 
@@ -130,9 +132,10 @@ struct Run {
 
 struct Result {
     float p99 = 0, max = 0, delay = 0;
+    float coldP99 = 0;  // over the watched frames, the clock's warm-up included
     int backward = 0;
     int inBetween = 0;  // frames around the teleport showing neither the old pose nor the target
-    std::vector<float> errors;
+    std::vector<float> errors, coldErrors;
 };
 
 // The true pose at owner time t; a teleport is a step, not a slide between two samples.
@@ -148,13 +151,20 @@ engine::Vector3 TruthAt(const std::vector<Sample>& truth, float t) {
     return a.position + (b.position - a.position) * u;
 }
 
+float P99(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(0.99 * static_cast<double>(v.size() - 1))];
+}
+
 float ErrorXY(const engine::Vector3& shown, const engine::Vector3& truth) {
     float dx = shown.x - truth.x, dy = shown.y - truth.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
 // Errors on x and y against the true path shifted by the delay that fits this receiver best;
-// every measured frame counts, the teleport's too.
+// every measured frame counts, the teleport's too. Backward moves and in-between frames count
+// over every watched frame.
 Result Score(const Run& run, bool ours) {
     auto shown = [&](const Frame& f) { return ours ? f.ours : f.naive; };
     Result best;
@@ -173,34 +183,29 @@ Result Score(const Run& run, bool ours) {
             best.delay = d;
         }
     }
-    for (const Frame& f : run.frames)
-        if (f.measured) best.errors.push_back(ErrorXY(shown(f), TruthAt(run.truth, f.ownerTime - best.delay)));
-    std::vector<float> sorted = best.errors;
-    std::sort(sorted.begin(), sorted.end());
-    if (!sorted.empty()) {
-        best.p99 = sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
-        best.max = sorted.back();
+    for (const Frame& f : run.frames) {
+        if (!f.watched) continue;
+        float e = ErrorXY(shown(f), TruthAt(run.truth, f.ownerTime - best.delay));
+        best.coldErrors.push_back(e);
+        if (f.measured) best.errors.push_back(e);
     }
+    best.p99 = P99(best.errors);
+    best.coldP99 = P99(best.coldErrors);
+    if (!best.errors.empty()) best.max = *std::max_element(best.errors.begin(), best.errors.end());
     for (size_t i = 1; i < run.frames.size(); ++i) {
         const Frame &a = run.frames[i - 1], &b = run.frames[i];
-        if (a.measured && b.measured && shown(b).x < shown(a).x - 1e-3f) ++best.backward;
+        if (a.watched && b.watched && shown(b).x < shown(a).x - 1e-3f) ++best.backward;
     }
     if (run.teleportTime >= 0) {
         engine::Vector3 from = TruthAt(run.truth, run.teleportTime - 0.001f);
         engine::Vector3 to = TruthAt(run.truth, run.teleportTime + 0.021f);
         for (const Frame& f : run.frames) {
-            if (std::fabs(f.ownerTime - best.delay - run.teleportTime) > 0.5f) continue;
+            if (!f.watched || std::fabs(f.ownerTime - best.delay - run.teleportTime) > 0.5f) continue;
             engine::Vector3 p = shown(f);
             if (ErrorXY(p, from) > 1 && ErrorXY(p, to) > 1) ++best.inBetween;
         }
     }
     return best;
-}
-
-float P99(std::vector<float> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(0.99 * static_cast<double>(v.size() - 1))];
 }
 
 Run RunOnce(uint32_t seed, bool penguinSmoothing) {
@@ -217,8 +222,10 @@ Run RunOnce(uint32_t seed, bool penguinSmoothing) {
             auto* go = engine::GameObject::Create("Penguin");
             go->AddComponent<net::NetworkObject>();
             auto* rb = go->AddComponent<physics::Rigidbody2D>();
+            // Kinematic, so the script alone moves it, but falling under the world's gravity (as
+            // the game's penguin does), which is what a receiver extrapolates with.
             rb->setBodyType(physics::RigidbodyType2D::Kinematic);
-            rb->setGravityScale(0);
+            rb->setGravityScale(1);
             auto* k = go->AddComponent<KelvaroNetcode>();
             if (penguinSmoothing) ApplyPenguinSmoothing(*k);
             return go;
@@ -275,7 +282,11 @@ Run RunOnce(uint32_t seed, bool penguinSmoothing) {
         if (shown->stateCount > 0) naive = shown->stateBuffer[0]->position;
         Frame f;
         f.ownerTime = static_cast<float>(guest.time().time) - ownerStart;
-        f.measured = now > start + 1.0 && !(now >= pauseFrom && now < pauseTo + 1.0);
+        // The owner clock's warm-up is the receiver's first sendRate states (its clock is set from
+        // each less-delayed one while they come in); a penguin at rest sends none, so the warm-up
+        // is counted in states, not seconds.
+        f.watched = shown->stateCount > 0 && !(now >= pauseFrom && now < pauseTo + 1.0);
+        f.measured = f.watched && shown->receivedStatesCounter >= shown->sendRate;
         f.ours = spawned->gameObject()->transform().position();
         f.naive = naive;
         run.frames.push_back(f);
@@ -294,9 +305,9 @@ bool RunQualityHarness(bool penguinSmoothing) {
                                              "stamps, jumps at their own time, paths along the states' velocities)"
                                            : "the component's default smoothing (newest-state owner clock, frame-clock "
                                              "stamps)");
-    std::printf("%-6s %10s %10s %8s %10s %10s %11s %9s\n", "seed", "p99", "snap p99", "ratio", "max", "backward",
-                "in-between", "bytes/s");
-    std::vector<float> ours, snap;
+    std::printf("%-6s %10s %10s %8s %10s %10s %10s %11s %9s\n", "seed", "p99", "snap p99", "ratio", "max", "cold p99",
+                "backward", "in-between", "bytes/s");
+    std::vector<float> ours, snap, cold;
     int backward = 0, inBetween = 0;
     double bytes = 0;
     int runs = 0;
@@ -307,9 +318,10 @@ bool RunQualityHarness(bool penguinSmoothing) {
             return false;
         }
         Result o = Score(run, true), n = Score(run, false);
-        std::printf("%-6u %10.4f %10.4f %7.1fx %10.3f %10d %11d %9.0f\n", seed, o.p99, n.p99,
-                    o.p99 > 0 ? n.p99 / o.p99 : 0.0f, o.max, o.backward, o.inBetween, run.bytesPerSecond);
+        std::printf("%-6u %10.4f %10.4f %7.1fx %10.3f %10.4f %10d %11d %9.0f\n", seed, o.p99, n.p99,
+                    o.p99 > 0 ? n.p99 / o.p99 : 0.0f, o.max, o.coldP99, o.backward, o.inBetween, run.bytesPerSecond);
         ours.insert(ours.end(), o.errors.begin(), o.errors.end());
+        cold.insert(cold.end(), o.coldErrors.begin(), o.coldErrors.end());
         snap.insert(snap.end(), n.errors.begin(), n.errors.end());
         backward += o.backward;
         inBetween += o.inBetween;
@@ -318,8 +330,8 @@ bool RunQualityHarness(bool penguinSmoothing) {
     }
     float p99 = P99(ours), snapP99 = P99(snap);
     float ratio = p99 > 0 ? snapP99 / p99 : 0;
-    std::printf("%-6s %10.4f %10.4f %7.1fx %10s %10d %11d %9.0f\n", "all", p99, snapP99, ratio, "-", backward,
-                inBetween, bytes / runs);
+    std::printf("%-6s %10.4f %10.4f %7.1fx %10s %10.4f %10d %11d %9.0f\n", "all", p99, snapP99, ratio, "-", P99(cold),
+                backward, inBetween, bytes / runs);
     bool met = p99 <= 0.05f && backward == 0 && ratio >= 5 && inBetween == 0;
     std::printf("goals (p99 <= 0.05 on x and y over all seeds, 0 backward moves, >= 5x below snap-to-latest, 0 "
                 "in-between teleport frames): p99 %.4f %s, backward %d %s, %.1fx %s, in-between %d %s: %s\n",

@@ -180,6 +180,9 @@ void ApplyPenguinSmoothing(KelvaroSettings& s) {
     s.stampWithPhysicsStepTime = true;
     s.precisePoseTiming = true;
     s.interpolateAlongVelocities = true;
+    // The default back time covers about the link's jitter; one send interval more rides out a
+    // lost state without extrapolating past a landing and stepping back when the next one comes.
+    if (s.sendRate > 0) s.interpolationBackTime = 0.1f + 1.0f / s.sendRate;
     // A penguin covers at most about 1.5 units between two states that arrive (a jump at full
     // speed across a lost state): neighbours farther apart straddle a teleport whose procedure
     // has not arrived yet, and are never glided across.

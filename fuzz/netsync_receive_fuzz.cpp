@@ -42,6 +42,14 @@ engine::GameObject* MakePenguin(const std::string& name, bool compressed) {
     k->syncAngularVelocity = SyncMode::Z;
     k->isPositionCompressed = compressed;
     k->isVelocityCompressed = compressed;
+    if (compressed) {
+        // The networked penguin's smoothing, so its receive paths are reached too.
+        k->ownerClockEstimate = OwnerClockEstimate::LeastDelayed;
+        k->stampWithPhysicsStepTime = true;
+        k->precisePoseTiming = true;
+        k->interpolateAlongVelocities = true;
+        k->snapPositionThreshold = 5;
+    }
     go->AddComponent<Mover>();
     return go;
 }

@@ -18,6 +18,7 @@ void PenguinSmoothing(KelvaroNetcode& k) {
     k.stampWithPhysicsStepTime = true;
     k.precisePoseTiming = true;
     k.interpolateAlongVelocities = true;
+    k.interpolationBackTime = 0.1f + 1.0f / k.sendRate;
     k.snapPositionThreshold = 5;
 }
 
