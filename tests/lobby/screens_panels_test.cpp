@@ -134,8 +134,9 @@ TEST_F(PanelsTest, AGuestWhoseHostShutsDownIsToldAndGoesBackToTheMenu) {
     EXPECT_FLOAT_EQ(Alpha(*host_, kHostGone), 0);
     // The guest's repair of the lost link may read the lobby before it leaves (on a slow machine);
     // this fixture's lobby names no relay, so that read fails. Which comes first is timing.
-    if (guest_->TakeError("Reconnection failed with error: the lobby data has no relay code"))
+    if (guest_->TakeError("Reconnection failed with error: the lobby data has no relay code")) {
         EXPECT_TRUE(guest_->TakeError("Stack trace: (not available)"));
+    }
 }
 
 TEST_F(PanelsTest, TheRoomCodeGroupShowsTheCodeUntilTheGuestArrives) {
