@@ -2,7 +2,10 @@
 // - relay forwarding between two loopback peers, against a bare UDP forwarder written here
 //   (target: the relay moves at least half as many datagrams per second);
 // - join by room code with 200 live lobbies (target: p99 at most 10 ms);
-// - lobby churn on the store: no call above 50 ms and the deleted lobbies' records capped.
+// - lobby churn on the store: no call above 50 ms and the deleted lobbies' records capped;
+// - a crowd of simulated game clients against the real server binary (bench/server_load.h):
+//   1,000 clients with join p99 at most 10 ms, no failures, server RSS at most 200 MB and no
+//   call above 50 ms. --load_clients=N, --load_seconds=S and --load_think_ms=T change the crowd.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "platform/online/relay_wire.h"
+#include "server_load.h"
 #include "server/clock.h"
 #include "server/memory_lobby_store.h"
 #include "server/security.h"
@@ -307,6 +311,73 @@ void BM_LobbyChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyChurn)->UseManualTime()->Iterations(700000);
 
+load::Options g_loadOptions;
+struct LoadFigures {
+    bool attempted = false, ran = false;
+    load::Report report;
+    double rssMb = -1;
+};
+LoadFigures g_load;
+
+void BM_ServerLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        load::ServerProcess node;
+        g_load.attempted = true;
+        if (!node.Start(SNOWVAULT_SERVER_BINARY, {"--quiet"})) {
+            state.SkipWithError("snowvault-server did not start");
+            break;
+        }
+        g_load.report = load::Run(g_loadOptions, {node.endpoint()});
+        g_load.rssMb = node.PeakRssMb();
+        g_load.ran = true;
+        state.SetIterationTime(g_load.report.seconds);
+        node.Stop();
+    }
+    const load::Report& r = g_load.report;
+    state.counters["requests_per_s"] = double(r.requests) / std::max(0.001, r.seconds);
+    state.counters["failures"] = double(r.failures);
+    state.counters["server_rss_mb"] = g_load.rssMb;
+}
+BENCHMARK(BM_ServerLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void PrintLoad() {
+    const load::Report& r = g_load.report;
+    std::printf("server load, one node, %d clients for %.0f s (think %d ms): %.0f requests/s, %zu cycles, %zu polls "
+                "(%zu told to come back later)\n",
+                g_loadOptions.clients, r.seconds, g_loadOptions.thinkMs, double(r.requests) / std::max(0.001, r.seconds),
+                r.cycles, r.polls, r.busyPolls);
+    for (const load::Operation& o : r.operations)
+        std::printf("  %-10s %8zu calls  p50 %7.2f ms  p99 %7.2f ms  max %7.1f ms  %zu failed\n", o.name.c_str(), o.count,
+                    o.p50, o.p99, o.max, o.failures);
+    for (const std::string& f : r.failureSamples) std::printf("  failure: %s\n", f.c_str());
+    const load::Operation* join = r.Find("join");
+    double joinP99 = join ? join->p99 : -1;
+    bool met = join && join->count > 0 && joinP99 <= 10 && r.failures == 0 && g_load.rssMb >= 0 && g_load.rssMb <= 200 &&
+               r.slowestMs <= 50;
+    std::printf("server load, one node: %d clients, join p99 %.2f ms (target <= 10 ms), %zu failures (target 0), "
+                "server RSS %.0f MB (target <= 200 MB), slowest call %.1f ms (target <= 50 ms): %s\n",
+                g_loadOptions.clients, joinP99, r.failures, g_load.rssMb, r.slowestMs, met ? "met" : "MISSED");
+}
+
+// Takes this program's own --load_* flags out of argv before the benchmark library sees it.
+void TakeLoadFlags(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* flag, int& out) {
+            std::string prefix = std::string(flag) + "=";
+            if (a.rfind(prefix, 0) != 0) return false;
+            out = std::max(1, std::atoi(a.c_str() + prefix.size()));
+            return true;
+        };
+        if (value("--load_clients", g_loadOptions.clients) || value("--load_seconds", g_loadOptions.seconds) ||
+            value("--load_think_ms", g_loadOptions.thinkMs))
+            continue;
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
 // Collects the figures the targets are judged on, and prints the console report as usual.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
@@ -327,6 +398,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    TakeLoadFlags(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TargetReporter reporter;
@@ -347,6 +419,8 @@ int main(int argc, char** argv) {
         std::printf("lobby churn: p99 %.3f ms, max %.1f ms (target <= 50 ms), %zu tombstones (cap %zu), RSS +%.0f MB: %s\n",
                     g_churn.p99Ms, g_churn.maxMs, g_churn.tombstones, cap, g_churn.rssGrowthMb, met ? "met" : "MISSED");
     }
+    if (g_load.ran) PrintLoad();
+    else if (g_load.attempted) std::printf("server load, one node: the server did not start: MISSED\n");
     benchmark::Shutdown();
     return 0;
 }
