@@ -114,7 +114,9 @@ void SendStatus(httplib::Response& res, const Status& s) {
 
 void RegisterAdminRoutes(Routes& http, std::shared_ptr<ApiContext> ctx) {
     http.Get("/admin/lobbies", Admin(ctx, [ctx](const httplib::Request&, httplib::Response& res) {
-        SendJson(res, 200, ctx->lobbies->AdminSnapshot());
+        json snapshot = ctx->lobbies->AdminSnapshot();
+        if (ctx->parkedPolls) snapshot["waiters"] = snapshot["waiters"].get<size_t>() + ctx->parkedPolls();
+        SendJson(res, 200, snapshot);
     }));
     http.Post("/admin/lobbies/([A-Za-z0-9_-]{1,64})/expire", Admin(ctx, [ctx](const httplib::Request& req, httplib::Response& res) {
         SendStatus(res, ctx->lobbies->AdminExpire(req.matches[1]));

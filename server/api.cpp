@@ -24,6 +24,8 @@ std::optional<std::string> Begin(ApiContext& ctx, const httplib::Request& req, h
         SendFailure(res, Fail(unauthorized, player.failure().message));
         return std::nullopt;
     }
+    // The front door asking again for a waiting events request: already counted and checked.
+    if (FromGate(ctx, req) && req.has_header(kGateRepollHeader)) return player.value();
     Settings s = ctx.settings->Get();
     if (!ctx.limiter->Allow("req:" + player.value(), ctx.clock->NowMs(), s.requestBurst, s.requestsPerSecond)) {
         SendFailure(res, Fail(rateLimited, "too many requests; slow down"));
@@ -59,11 +61,14 @@ Routes ApiRoutes(std::shared_ptr<ApiContext> ctx, bool admin) {
     return routes;
 }
 
+bool FromGate(const ApiContext& ctx, const httplib::Request& req) {
+    // Only the front door knows the secret, so a caller cannot pass for it.
+    return !ctx.gateSecret.empty() && req.has_header(kGateSecretHeader) &&
+           ConstantTimeEqual(req.get_header_value(kGateSecretHeader), ctx.gateSecret);
+}
+
 std::string PeerAddress(const ApiContext& ctx, const httplib::Request& req) {
-    // Only the front door knows the secret, so a caller cannot name an address of its choosing.
-    if (!ctx.gateSecret.empty() && req.has_header(kGateSecretHeader) &&
-        ConstantTimeEqual(req.get_header_value(kGateSecretHeader), ctx.gateSecret) && req.has_header(kGatePeerHeader))
-        return req.get_header_value(kGatePeerHeader);
+    if (FromGate(ctx, req) && req.has_header(kGatePeerHeader)) return req.get_header_value(kGatePeerHeader);
     return req.remote_addr;
 }
 

@@ -89,8 +89,13 @@ struct ApiContext {
     // Shown by the HTTP front door on every request it forwards (server/http_gate.h); empty when
     // the API is served without it.
     std::string gateSecret;
+    // Events requests the front door holds parked (counted with the store's own waiters in the
+    // admin snapshot); null when served without it.
+    std::function<size_t()> parkedPolls;
 };
 
+// True when the request came through the front door (it carries the door's secret).
+bool FromGate(const ApiContext& ctx, const httplib::Request& req);
 // The caller's remote address: the one the front door saw, else the socket's.
 std::string PeerAddress(const ApiContext& ctx, const httplib::Request& req);
 

@@ -132,7 +132,7 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
         // The gate decides these for the hop to the workers.
         if (EqualsNoCase(name, "Connection") || EqualsNoCase(name, "Keep-Alive") ||
             EqualsNoCase(name, "Proxy-Connection") || EqualsNoCase(name, kGatePeerHeader) ||
-            EqualsNoCase(name, kGateSecretHeader))
+            EqualsNoCase(name, kGateSecretHeader) || EqualsNoCase(name, kGateRepollHeader))
             continue;
         f.forwardedHead += "\r\n";
         f.forwardedHead += line;
@@ -140,10 +140,74 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
     return f;
 }
 
+// An events request the gate may hold itself: the lobby it follows, how long it may wait, and
+// its request line asking the workers not to wait (the gate parks it between their answers).
+struct EventsWait {
+    std::string lobbyId;
+    int64_t waitMs = 0;
+    std::string requestLine;
+};
+
+bool IsIdChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// nullopt for anything but a plain "GET /v1/lobbies/{id}/events?..." the workers would answer
+// the same with or without the rewrite (encoded or odd queries are left to them).
+std::optional<EventsWait> ParseEventsWait(std::string_view line, int64_t longPollMaxMs) {
+    constexpr std::string_view kGet = "GET /v1/lobbies/", kEvents = "/events";
+    size_t end = line.rfind(' ');
+    if (line.rfind(kGet, 0) != 0 || end == std::string_view::npos || end < kGet.size()) return std::nullopt;
+    std::string_view target = line.substr(4, end - 4);
+    size_t idStart = kGet.size() - 4, idEnd = idStart;
+    while (idEnd < target.size() && IsIdChar(target[idEnd])) ++idEnd;
+    if (idEnd == idStart || idEnd - idStart > 64 || target.substr(idEnd, kEvents.size()) != kEvents) return std::nullopt;
+    std::string_view rest = target.substr(idEnd + kEvents.size());
+    if (!rest.empty() && rest.front() != '?') return std::nullopt;
+    if (rest.find_first_of("%+#") != std::string_view::npos) return std::nullopt;
+    EventsWait w;
+    w.lobbyId = std::string(target.substr(idStart, idEnd - idStart));
+    w.waitMs = longPollMaxMs;
+    std::string query;
+    bool waitGiven = false;
+    for (std::string_view q = rest.empty() ? rest : rest.substr(1); !q.empty();) {
+        size_t amp = q.find('&');
+        std::string_view part = q.substr(0, amp);
+        q = amp == std::string_view::npos ? std::string_view() : q.substr(amp + 1);
+        if (part.rfind("waitMs=", 0) == 0) {
+            std::string_view digits = part.substr(7);
+            if (digits.empty() || digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+                return std::nullopt;
+            if (!waitGiven) w.waitMs = std::min<int64_t>(std::stoll(std::string(digits)), longPollMaxMs);
+            waitGiven = true;
+            continue;
+        }
+        if (!query.empty()) query += '&';
+        query += part;
+    }
+    if (w.waitMs <= 0) return std::nullopt;
+    w.requestLine = "GET " + std::string(target.substr(0, idEnd + kEvents.size())) + "?" + query +
+                    (query.empty() ? "" : "&") + "waitMs=0" + std::string(line.substr(end));
+    return w;
+}
+
+// True for a complete answer that says "nothing new": 200 with {"events":[],"version":V} only.
+bool NothingNew(const std::string& answer) {
+    if (answer.rfind("HTTP/1.1 200 ", 0) != 0) return false;
+    size_t body = answer.find("\r\n\r\n");
+    if (body == std::string::npos) return false;
+    auto j = nlohmann::json::parse(answer.begin() + long(body) + 4, answer.end(), nullptr, false);
+    if (!j.is_object() || j.size() != 2 || !j.contains("version")) return false;
+    auto events = j.find("events");
+    return events != j.end() && events->is_array() && events->empty();
+}
+
 }  // namespace
 
 struct HttpGate::Loop {
-    enum class Phase { Reading, Forwarding, Draining };
+    // Parked: an events request with nothing new yet, held without a worker until its lobby
+    // changes (then asked again) or its wait is over (then the last "nothing new" is the answer).
+    enum class Phase { Reading, Forwarding, Parked, Draining };
     struct Connection {
         int client = -1, upstream = -1;
         std::string address;
@@ -160,6 +224,14 @@ struct HttpGate::Loop {
         bool answerHeadDone = false;
         size_t answerBodyLeft = 0;
         bool answerKeepsUpstream = true;
+        // An events request the gate waits on (lobbyId set): the request to ask again with, the
+        // answer held back until it says something or the wait is over, and whether the lobby
+        // changed while the workers were answering.
+        std::string watchedLobby;
+        std::string askAgain;
+        std::string held;
+        Clock::time_point waitUntil;
+        bool changedMeanwhile = false;
     };
     struct IdleUpstream {
         int fd;
@@ -174,6 +246,7 @@ struct HttpGate::Loop {
     std::vector<IdleUpstream> idle;  // finished worker connections, reused by the next request
     Clock::time_point lastRefusalLog{};
     int refusedSinceLog = 0;
+    std::unordered_multimap<std::string, Connection*> watchers;  // lobby id -> its waiting events requests
 
     void Serve() {
         std::vector<pollfd> fds;
@@ -205,6 +278,7 @@ struct HttpGate::Loop {
                 break;
             }
             Clock::time_point now = Clock::now();
+            if (fds[1].revents & POLLIN) TakeLobbyChanges(s, now);
             // An idle worker connection that speaks or closes is no longer usable.
             for (size_t i = 2; i < firstConnection; ++i)
                 if (fds[i].revents) DropIdle(fds[i].fd);
@@ -217,8 +291,15 @@ struct HttpGate::Loop {
             }
             Expire(s, now);
         }
-        for (Connection& c : connections) CloseFds(c);
+        for (Connection& c : connections) {
+            // A parked events request gets its "nothing new" now rather than a dropped connection.
+            if (c.phase == Phase::Parked && c.client >= 0)
+                (void)!::send(c.client, c.held.data(), c.held.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            CloseFds(c);
+        }
         for (IdleUpstream& u : idle) ::close(u.fd);
+        watchers.clear();
+        gate.parked_ = 0;
         connections.clear();
         perAddress.clear();
         idle.clear();
@@ -318,22 +399,83 @@ struct HttpGate::Loop {
         // A HEAD answer has a length but no body: such a request closes the connection after it.
         const bool head = f.forwardedHead.rfind("HEAD ", 0) == 0;
         c.closeAfter = f.clientClose || head;
-        c.toUpstream = f.forwardedHead + "\r\n" + kGatePeerHeader + ": " + c.address + "\r\n" + kGateSecretHeader +
+        std::string forwarded = f.forwardedHead;
+        std::optional<EventsWait> wait;
+        const size_t lineEnd = std::min(forwarded.size(), forwarded.find("\r\n"));
+        if (f.bodyBytes == 0 && !c.closeAfter)
+            wait = ParseEventsWait(std::string_view(forwarded).substr(0, lineEnd), s.longPollMaxMs);
+        if (wait) forwarded = wait->requestLine + forwarded.substr(lineEnd);
+        c.toUpstream = forwarded + "\r\n" + kGatePeerHeader + ": " + c.address + "\r\n" + kGateSecretHeader +
                        ": " + secret + "\r\n" + (c.closeAfter ? "Connection: close\r\n" : "") + "\r\n" +
                        c.in.substr(f.headBytes, f.bodyBytes);
+        if (wait) {
+            // Asked again after a change: not a new call, so not rate-limited or fault-injected again.
+            c.askAgain = c.toUpstream;
+            c.askAgain.insert(c.askAgain.size() - 2, std::string(kGateRepollHeader) + ": 1\r\n");
+            c.watchedLobby = wait->lobbyId;
+            c.waitUntil = now + std::chrono::milliseconds(wait->waitMs);
+            c.changedMeanwhile = false;
+            watchers.emplace(c.watchedLobby, &c);
+        }
         c.in.erase(0, f.headBytes + f.bodyBytes);
         c.framing.reset();
+        Forward(c, now);
+    }
+
+    void Forward(Connection& c, Clock::time_point now) {
+        c.phase = Phase::Forwarding;
+        c.held.clear();  // an earlier "nothing new" gives way to the coming answer
         c.answerHead.clear();
         c.answerHeadDone = false;
         c.answerBodyLeft = 0;
         c.answerKeepsUpstream = !c.closeAfter;
-        c.phase = Phase::Forwarding;
         if (!idle.empty()) {
             c.upstream = idle.back().fd;
             idle.pop_back();
             return;
         }
         ConnectUpstream(c, now);
+    }
+
+    // Lobbies changed (told from the workers' threads): their parked requests ask again, and
+    // those being answered right now ask again if their answer says nothing new.
+    void TakeLobbyChanges(const Settings&, Clock::time_point now) {
+        char drain[256];
+        while (::read(gate.wakeFds_[0], drain, sizeof drain) > 0) {
+        }
+        std::vector<std::string> changed;
+        {
+            std::lock_guard<std::mutex> lock(gate.changedMutex_);
+            changed.swap(gate.changed_);
+        }
+        for (const std::string& id : changed) {
+            auto [from, to] = watchers.equal_range(id);
+            std::vector<Connection*> wake;
+            for (auto it = from; it != to; ++it) wake.push_back(it->second);
+            for (Connection* c : wake) {
+                if (c->phase == Phase::Parked) {
+                    --gate.parked_;
+                    c->toUpstream = c->askAgain;
+                    Forward(*c, now);
+                } else {
+                    c->changedMeanwhile = true;
+                }
+            }
+        }
+    }
+
+    void Unwatch(Connection& c) {
+        if (c.watchedLobby.empty()) return;
+        auto [from, to] = watchers.equal_range(c.watchedLobby);
+        for (auto it = from; it != to; ++it)
+            if (it->second == &c) {
+                watchers.erase(it);
+                break;
+            }
+        if (c.phase == Phase::Parked) --gate.parked_;
+        c.watchedLobby.clear();
+        c.askAgain.clear();
+        c.held.clear();
     }
 
     void ConnectUpstream(Connection& c, Clock::time_point now) {
@@ -372,8 +514,12 @@ struct HttpGate::Loop {
             char buffer[kReadChunk];
             ssize_t n = ::recv(c.upstream, buffer, sizeof buffer, 0);
             if (n > 0) {
-                if (c.toClient.empty()) c.lastWrite = now;  // the write timeout runs from here
-                c.toClient.append(buffer, size_t(n));
+                if (!c.watchedLobby.empty()) {
+                    c.held.append(buffer, size_t(n));  // decided on once whole
+                } else {
+                    if (c.toClient.empty()) c.lastWrite = now;  // the write timeout runs from here
+                    c.toClient.append(buffer, size_t(n));
+                }
                 if (AnswerComplete(c, std::string_view(buffer, size_t(n)))) return AnswerDone(c, s, now);
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 return UpstreamClosed(c);
@@ -436,6 +582,32 @@ struct HttpGate::Loop {
         } else {
             CloseFd(c.upstream);
         }
+        if (!c.watchedLobby.empty()) {
+            if (NothingNew(c.held) && now < c.waitUntil && !c.closeAfter) {
+                if (c.changedMeanwhile) {
+                    c.changedMeanwhile = false;
+                    c.toUpstream = c.askAgain;
+                    return Forward(c, now);
+                }
+                c.phase = Phase::Parked;
+                ++gate.parked_;
+                return;
+            }
+            return Deliver(c, s, now);
+        }
+        Next(c, s, now);
+    }
+
+    // Passes the held answer of an events request on, and stops watching its lobby.
+    void Deliver(Connection& c, const Settings& s, Clock::time_point now) {
+        if (c.toClient.empty()) c.lastWrite = now;
+        c.toClient += c.held;
+        Unwatch(c);
+        Next(c, s, now);
+    }
+
+    // An answer is on its way to the client: close after it, or read the next request.
+    void Next(Connection& c, const Settings& s, Clock::time_point now) {
         if (c.closeAfter) {
             c.phase = Phase::Draining;
             if (c.toClient.empty()) Finish(c);
@@ -449,12 +621,17 @@ struct HttpGate::Loop {
     // The workers closed: what is left goes to the client, then it closes.
     void UpstreamClosed(Connection& c) {
         CloseFd(c.upstream);
+        if (!c.watchedLobby.empty()) {
+            c.toClient += c.held;  // what the workers said before closing
+            Unwatch(c);
+        }
         c.phase = Phase::Draining;
         if (c.toClient.empty()) Finish(c);
     }
 
     void Answer(Connection& c, int reason, const std::string& message, Clock::time_point now) {
         CloseFd(c.upstream);
+        Unwatch(c);
         c.toClient = FailureAnswer(reason, message);
         c.phase = Phase::Draining;
         c.lastWrite = now;
@@ -473,6 +650,7 @@ struct HttpGate::Loop {
     }
 
     void CloseFds(Connection& c) {
+        Unwatch(c);
         if (c.client >= 0) {
             auto it = perAddress.find(c.address);
             if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
@@ -490,6 +668,8 @@ struct HttpGate::Loop {
                 } else if (c.phase == Phase::Reading && c.in.empty() && c.toClient.empty() &&
                            MsSince(c.idleSince, now) > s.idleConnectionTimeoutMs) {
                     Drop(c);  // no request under way: close quietly
+                } else if (c.phase == Phase::Parked && now >= c.waitUntil) {
+                    Deliver(c, s, now);
                 } else if (c.phase == Phase::Forwarding && now - c.requestStart > kUpstreamLimit) {
                     Answer(c, online::kHttpUnavailable, "the server did not answer in time", now);
                 } else if (!c.toClient.empty() && MsSince(c.lastWrite, now) > s.answerWriteTimeoutMs) {
@@ -546,15 +726,26 @@ void HttpGate::Run(uint16_t upstreamPort, std::string secret) {
     }
     stopping_ = false;
     thread_ = std::thread([this, upstreamPort, secret = std::move(secret)] {
-        Loop loop{*this, upstreamPort, secret, {}, {}, {}, {}, 0};
+        Loop loop{*this, upstreamPort, secret, {}, {}, {}, {}, 0, {}};
         loop.Serve();
     });
+}
+
+void HttpGate::LobbyChanged(const std::string& lobbyId) {
+    {
+        std::lock_guard<std::mutex> lock(changedMutex_);
+        if (stopping_.load() || wakeFds_[1] < 0) return;
+        changed_.push_back(lobbyId);
+        if (changed_.size() == 1) (void)!::write(wakeFds_[1], "c", 1);  // else a wake is on its way
+    }
 }
 
 void HttpGate::Stop() {
     stopping_ = true;
     if (wakeFds_[1] >= 0) (void)!::write(wakeFds_[1], "x", 1);
     if (thread_.joinable()) thread_.join();
+    std::lock_guard<std::mutex> lock(changedMutex_);
+    changed_.clear();
     CloseFd(wakeFds_[0]);
     CloseFd(wakeFds_[1]);
 }

@@ -4,6 +4,10 @@
 // back. A client that trickles its request, or sends none, costs a socket, never a worker, and is
 // dropped when its time is up; an address may hold only so many connections at once.
 //
+// An events request (a lobby's long poll) is asked of the workers without a wait; while it has
+// nothing new, the gate parks it on its socket and asks again when the lobby changes
+// (LobbyChanged), so waiting pollers cost no worker either.
+//
 // Client connections stay open between requests (an idle one is closed after the read timeout);
 // a worker connection serves one request at a time and, once its answer is through, goes back to
 // a small pool that the next request of any client reuses, so idle clients never sit on workers.
@@ -14,8 +18,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/log.h"
 #include "server/settings.h"
@@ -26,6 +32,9 @@ namespace server {
 // the client's address, and the secret that shows the request came through the gate.
 inline constexpr const char* kGatePeerHeader = "X-Snowvault-Peer";
 inline constexpr const char* kGateSecretHeader = "X-Snowvault-Gate";
+// Put on an events request the gate asks again after its lobby changed: the same call, so it is
+// not counted against the caller's rate or armed faults a second time.
+inline constexpr const char* kGateRepollHeader = "X-Snowvault-Repoll";
 
 class HttpGate {
 public:
@@ -41,6 +50,10 @@ public:
     void Run(uint16_t upstreamPort, std::string secret);
     // Stops serving and closes every connection; idempotent.
     void Stop();
+    // Wakes the events requests parked on that lobby; any thread, cheap, never blocks on the loop.
+    void LobbyChanged(const std::string& lobbyId);
+    // Events requests parked right now (each holds a socket, no worker).
+    size_t parkedPolls() const { return parked_.load(); }
 
 private:
     struct Loop;
@@ -50,6 +63,9 @@ private:
     int wakeFds_[2] = {-1, -1};
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::mutex changedMutex_;
+    std::vector<std::string> changed_;  // lobbies changed since the loop last looked
+    std::atomic<size_t> parked_{0};
     std::thread thread_;
 };
 

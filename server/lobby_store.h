@@ -3,6 +3,7 @@
 // layer. Every call names the caller, whose id comes from its bearer token; every call either
 // succeeds completely or changes nothing.
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ public:
     virtual Result<EventBatch> WaitEvents(const std::string& caller, const std::string& lobbyId,
                                           uint64_t since, int64_t waitMs) = 0;
 
+    // Called with a lobby's id after every change to it (its deletion included), on the thread
+    // that made the change, with the store locked: it must be quick and must not call the store.
+    virtual void SetChangeListener(std::function<void(const std::string& lobbyId)> listener) = 0;
     // Deletes lobbies whose heartbeat timed out and forgets old tombstones.
     virtual void Sweep() = 0;
     // Releases every waiting events request; later waits answer at once.

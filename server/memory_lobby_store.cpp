@@ -61,6 +61,7 @@ void MemoryLobbyStore::Publish(Entry& e, LobbyEvent ev, const std::set<std::stri
     size_t keep = std::max<size_t>(1, settings_->Get().eventsKept);
     while (e.events.size() > keep) e.events.pop_front();
     changed_.notify_all();
+    if (listener_) listener_(e.lobby.id);
 }
 
 LobbyEvent MemoryLobbyStore::Tombstone::FinalEvent() const {
@@ -115,6 +116,7 @@ void MemoryLobbyStore::DeleteLocked(const std::string& lobbyId, const char* reas
         }
     }
     changed_.notify_all();
+    if (listener_) listener_(lobbyId);
 }
 
 bool MemoryLobbyStore::SweepLocked(int64_t now, bool force, size_t budget) {
@@ -433,6 +435,11 @@ void MemoryLobbyStore::Sweep() {
         std::lock_guard<std::mutex> lock(mutex_);
         more = SweepLocked(clock_->NowMs(), true, kSweepBudget);
     }
+}
+
+void MemoryLobbyStore::SetChangeListener(std::function<void(const std::string& lobbyId)> listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener_ = std::move(listener);
 }
 
 void MemoryLobbyStore::Shutdown() {

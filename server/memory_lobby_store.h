@@ -40,6 +40,7 @@ public:
     Status Heartbeat(const std::string& caller, const std::string& lobbyId) override;
     Result<EventBatch> WaitEvents(const std::string& caller, const std::string& lobbyId, uint64_t since,
                                   int64_t waitMs) override;
+    void SetChangeListener(std::function<void(const std::string& lobbyId)> listener) override;
     void Sweep() override;
     void Shutdown() override;
     size_t LiveCount() override;
@@ -94,6 +95,7 @@ private:
     int64_t lastSweepMs_ = 0;
     bool sweepUnfinished_ = false;  // the last pass ran out of budget
     size_t waiters_ = 0;
+    std::function<void(const std::string&)> listener_;
     bool stopping_ = false;
 };
 

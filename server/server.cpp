@@ -12,7 +12,8 @@ namespace server {
 
 namespace {
 constexpr size_t kReservedWorkers = 8;  // workers never taken by waiting event requests
-constexpr auto kMaintenanceEvery = std::chrono::seconds(5);
+constexpr auto kLobbySweepEvery = std::chrono::seconds(1);
+constexpr int kMaintenanceEveryTicks = 5;  // sessions and idle rate buckets, every 5 s
 constexpr int64_t kIdleBucketMs = 3600 * 1000;
 }  // namespace
 
@@ -71,12 +72,18 @@ bool Server::Start() {
     gate_ = std::make_unique<HttpGate>(ctx_->settings, log);
     if (!gate_->Bind(options_.bindHost, options_.httpPort)) return false;
     httpPort_ = gate_->port();
+    HttpGate* gate = gate_.get();
+    ctx_->lobbies->SetChangeListener([gate](const std::string& lobbyId) { gate->LobbyChanged(lobbyId); });
+    ctx_->parkedPolls = [gate] { return gate->parkedPolls(); };
     relay_->Run(relayState);
     stopping_ = false;
     maintenance_ = std::thread([this] {
         std::unique_lock<std::mutex> lock(maintenanceMutex_);
-        while (!maintenanceWake_.wait_for(lock, kMaintenanceEvery, [this] { return stopping_; })) {
+        // Lobbies each second: a parked events request hears of its lobby timing out through the
+        // sweep's deletion (the sweep visits only what is due, so this is cheap).
+        for (int tick = 1; !maintenanceWake_.wait_for(lock, kLobbySweepEvery, [this] { return stopping_; }); ++tick) {
             ctx_->lobbies->Sweep();
+            if (tick % kMaintenanceEveryTicks) continue;
             ctx_->sessions->Sweep();
             ctx_->limiter->Forget(ctx_->clock->NowMs(), kIdleBucketMs);
         }
@@ -98,7 +105,10 @@ void Server::Stop() {
     }
     maintenanceWake_.notify_all();
     if (maintenance_.joinable()) maintenance_.join();
-    if (ctx_ && ctx_->lobbies) ctx_->lobbies->Shutdown();  // waiting event requests answer now
+    if (ctx_ && ctx_->lobbies) {
+        ctx_->lobbies->SetChangeListener(nullptr);
+        ctx_->lobbies->Shutdown();  // waiting event requests answer now
+    }
     if (gate_) gate_->Stop();
     if (http_) http_->stop();
     if (httpThread_.joinable()) httpThread_.join();
