@@ -69,13 +69,7 @@ struct Udp {
     }
 };
 
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
+using load::Loopback;
 
 // Sends a window from `from` to `to`, receives it at `at`; answers the datagrams that arrived.
 int64_t MoveWindow(Udp& from, const sockaddr_in& to, Udp& at) {
@@ -257,16 +251,7 @@ BENCHMARK(BM_JoinByCode200Lobbies)->UseManualTime()->Iterations(2000);
 // Lobby churn straight on the store: one caller creates and deletes lobbies as fast as it can
 // while the clock moves 1 ms a round, so deleted lobbies pile up as under a flood of short games
 // (past the time tombstones are kept, so their expiry is measured too).
-double RssMb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double mb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) mb = std::atof(line + 6) / 1024;
-    std::fclose(f);
-    return mb;
-}
+double RssMb() { return load::ProcStatusMb("self", "VmRSS"); }
 
 struct ChurnFigures {
     double p99Ms = -1, maxMs = -1, rssGrowthMb = 0;

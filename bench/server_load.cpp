@@ -38,14 +38,6 @@ double MsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
 // A blocking request on a fresh connection, for set-up calls only.
 bool PostOnce(uint16_t port, const std::string& path, const std::string& body) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -444,6 +436,14 @@ Operation Figures(const char* name, std::vector<double>& ms, size_t failures) {
 
 }  // namespace
 
+sockaddr_in Loopback(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+}
+
 const Operation* Report::Find(const std::string& name) const {
     for (const Operation& o : operations)
         if (o.name == name) return &o;
@@ -493,17 +493,19 @@ bool ServerProcess::Start(const std::string& binary, const std::vector<std::stri
     return PostOnce(endpoint_.httpPort, "/admin/settings", limitsOff.dump());
 }
 
-double ServerProcess::PeakRssMb() const {
-    if (pid_ <= 0) return -1;
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
+double ProcStatusMb(const std::string& pid, const char* field) {
+    std::FILE* f = std::fopen(("/proc/" + pid + "/status").c_str(), "r");
     if (!f) return -1;
     char line[256];
     double mb = -1;
+    const size_t n = std::strlen(field);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024;
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') mb = std::atof(line + n + 1) / 1024;
     std::fclose(f);
     return mb;
 }
+
+double ServerProcess::PeakRssMb() const { return pid_ > 0 ? ProcStatusMb(std::to_string(pid_), "VmHWM") : -1; }
 
 void ServerProcess::Stop() {
     if (pid_ <= 0) return;

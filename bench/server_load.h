@@ -9,6 +9,7 @@
 //   node.Start(path, {"--quiet"});
 //   load::Report r = load::Run({.clients = 1000, .seconds = 20}, {node.endpoint()});
 #pragma once
+#include <netinet/in.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -70,6 +71,12 @@ struct Report {
     std::vector<std::string> failureSamples;  // the first few, for the log
     const Operation* Find(const std::string& name) const;
 };
+
+// 127.0.0.1:`port`.
+sockaddr_in Loopback(uint16_t port);
+
+// A "kB" field of /proc/<pid>/status ("self" for this process) in MB, e.g. "VmRSS"; -1 when unknown.
+double ProcStatusMb(const std::string& pid, const char* field);
 
 // Runs the clients against `nodes` (client i talks to node i % nodes.size(); a pair's guest
 // talks to the other node when there are two) and reports.
