@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -41,8 +42,18 @@ std::string Seal(const std::string& plain) {
     return out;
 }
 
+// The files as the input has them; a plain write, as the stores' own atomic write is not what
+// is under test here and costs most of a run.
 void Put(const char* name, const std::string& bytes) {
-    if (!prefs::WriteFileAtomic(Folder() / name, bytes)) std::abort();
+    std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out.flush()) std::abort();
+}
+
+// A file that does not read is kept aside as NAME.bad; the next input starts without it.
+void ClearKeptAside() {
+    for (const char* name : {prefs::PlainStore::kFileName, prefs::SecureStore::kFileName, prefs::SecureStore::kKeyFileName})
+        ::unlink((Folder() / (std::string(name) + ".bad")).c_str());
 }
 
 void Plain(const std::string& text) {
@@ -76,9 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (!ready || size < 1) return 0;
     engine::Engine::Scope scope(quiet);
-    std::error_code ec;
-    fs::remove_all(Folder(), ec);
-    fs::create_directories(Folder(), ec);
+    static const bool made = [] {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+        std::atexit([] {
+            std::error_code gone;
+            fs::remove_all(Folder(), gone);
+        });
+        return fs::create_directories(Folder(), ec);
+    }();
+    if (!made) std::abort();
+    ClearKeptAside();
     const std::string key(reinterpret_cast<const char*>(kKey), sizeof kKey);
     std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] & 3) {

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
         if (!code) return 0;
         int side = 0;
-        auto pixels = Draw(*code, 2, side);
+        auto pixels = Draw(*code, 1, side);  // one pixel a module reads, and costs the reader least
         QRcode_free(code);
         found = reader.Decode(pixels, side, side);
         if (!found.error.empty()) std::abort();  // a picture of the right size always reads
