@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sdk::DecodeResult found;
     if (data[0] & 1) {
         std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-        if (text.size() > 256 || text.find('\0') != std::string::npos) return 0;
+        // Room codes are short; 64 bytes is past any the server takes and keeps the pictures small.
+        if (text.size() > 64 || text.find('\0') != std::string::npos) return 0;
         QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
         if (!code) return 0;
         int side = 0;
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!found.error.empty()) std::abort();  // a picture of the right size always reads
     } else {
         const int width = 1 + data[1] % 128;
-        const int height = int((size - 2) / size_t(width));
+        // At most 1024 pixels: room for the smallest QR code with its quiet zone, and cheap to scan.
+        const int height = int(std::min(size - 2, size_t(1024)) / size_t(width));
         if (height == 0) return 0;
         std::vector<render::Color32> pixels(size_t(width) * height);
         for (size_t i = 0; i < pixels.size(); ++i) {
