@@ -1,5 +1,5 @@
 # make play: build and start the game. make test: build and run every test. make bench: benchmarks.
-# make fuzz: every fuzz target for FUZZ_SECONDS (clang build in build-fuzz), FUZZ_JOBS at a time.
+# make fuzz: every fuzz target for FUZZ_SECONDS or FUZZ_RUNS runs (clang build in build-fuzz), FUZZ_JOBS at a time.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -7,7 +7,9 @@ ifeq ($(WERROR),1)
 CMAKE_FLAGS += -DSNOWVAULT_WERROR=ON
 endif
 
-FUZZ_SECONDS ?= 600
+# The slowest target (qr_text, about 2,500 runs/s unloaded) needs a little over an hour for 10 M.
+FUZZ_SECONDS ?= 4800
+FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= $(JOBS)
 
 .PHONY: all deps configure build play test bench fuzz clean
@@ -33,7 +35,7 @@ bench: build
 	bash bench/run $(BUILD)
 
 fuzz: deps
-	bash fuzz/run all $(FUZZ_SECONDS) build-fuzz $(FUZZ_JOBS)
+	FUZZ_RUNS=$(FUZZ_RUNS) bash fuzz/run all $(FUZZ_SECONDS) build-fuzz $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -22,9 +22,10 @@ struct World {
     std::shared_ptr<server::ApiContext> ctx = std::make_shared<server::ApiContext>();
     server::Routes routes;
     std::string hostToken, guestToken, hostId, guestId, lobbyId, allocationId;
+    server::Settings settings;
 
     World() {
-        server::Settings s;
+        server::Settings& s = settings;
         s.longPollMaxMs = 0;  // an events request answers at once
         s.requestBurst = s.joinBurst = s.signInBurst = 1e12;
         s.maxSavedGameBytes = 4096;
@@ -93,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: break;
         case 3: req.headers.emplace("Authorization", "Bearer " + req.body.substr(0, 64)); break;
     }
-    // The settings route may raise the events wait; requests here must answer at once, so the
-    // wait is held at zero whatever an earlier input set.
-    w.ctx->settings->Update([](server::Settings& s) { s.longPollMaxMs = 0; });
+    // Each input starts from the target's settings, whatever a settings request before it set: a
+    // raised events wait would make later requests wait for real, and an expiry or a rate of zero
+    // would have every later request refused.
+    w.ctx->settings->Update([&w](server::Settings& s) { s = w.settings; });
     httplib::Response res;
     w.clock->Advance(control & 0x80 ? 20000 : 10);
     const bool armed = !w.ctx->faults->Snapshot().empty();  // an armed fault may answer anything
