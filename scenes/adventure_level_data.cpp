@@ -91,7 +91,7 @@ std::vector<PlacedFloe> LayOut(const AdventureLevel& level) {
     float x = 0;
     for (const LevelStep& s : level.steps) {
         x += s.gap;
-        float width = s.floe == LevelFloe::Fragile ? 2 : s.floe == LevelFloe::Wide || s.floe == LevelFloe::Moving ? 5 : 3;
+        float width = s.floe == LevelFloe::Wide || s.floe == LevelFloe::Moving ? 5 : 3;
         out.push_back({s.floe, x, s.rise, width, s.floe == LevelFloe::Moving ? kFloeGlideRange : 0});
     }
     return out;

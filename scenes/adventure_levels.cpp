@@ -103,7 +103,7 @@ GameObject* PlaceFloe(const PlacedFloe& f, Vector3 at) {
         case LevelFloe::Gem: name = "GemFloe"; break;
         case LevelFloe::Moving: name = "WideMovingFloe"; break;
         case LevelFloe::Sinking: name = "SinkingFloe"; break;
-        case LevelFloe::Fragile: name = "FragileFloe"; break;
+        case LevelFloe::Fragile: name = "WideFragileFloe"; break;
         case LevelFloe::Wide: {
             GameObject* wide = BuildStartFloe(at, f.width);
             wide->setName("WideFloe");

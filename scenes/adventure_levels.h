@@ -16,7 +16,7 @@ enum class LevelFloe {
     Gem,      // a 3 m floe with a gem
     Moving,   // 5 m, glides 2 m ahead and back from where it is placed
     Sinking,  // sinks 6 s after the first touch
-    Fragile,  // 2 m, shakes 6 s after the first touch and falls
+    Fragile,  // shakes 6 s after the first touch and falls
     Wide,     // a 5 m floe (room for a spike)
     Lift,     // the lift that ends the level
 };

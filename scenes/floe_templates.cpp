@@ -37,8 +37,8 @@ GameObject* Child(GameObject* parent, const std::string& name) {
 
 // The pictures stand a metre out of the water: stretched down so the ice reaches into it.
 constexpr float kLookDepthScale = 1.5f;
-// m: the width the floe pictures are drawn for (300 px at 100 px/m).
-constexpr float kLookWidth = 3;
+// m: the width the floe pictures are drawn for (300 px at 100 px/m; the cracked one 200 px).
+constexpr float kLookWidth = 3, kFragileLookWidth = 2;
 
 void AddLook(GameObject* looks, const std::string& sprite) {
     GameObject* go = Child(looks, sprite);
@@ -76,9 +76,9 @@ GameObject* BuildFloe(const FloeKind& kind) {
     } else {
         for (int i = 0; i < 4; ++i) AddLook(looks, "IceFloe" + std::to_string(i));
         looks->AddComponent<RandomFloe>();
-        // The pictures are drawn for the plain floe's width: stretched along to cover the surface.
-        looks->transform().setLocalScale({kind.width / kLookWidth, 1, 1});
     }
+    // The pictures are stretched along to cover the surface.
+    looks->transform().setLocalScale({kind.width / (kind.fragile ? kFragileLookWidth : kLookWidth), 1, 1});
 
     if (kind.pickup != Pickup::None) {
         bool fish = kind.pickup == Pickup::Fish;
@@ -112,6 +112,8 @@ void RegisterFloeTemplates(engine::Engine& engine) {
                       .type = Platform::PlatfromType::movingPlatform});
     Register(engine, {.name = "SinkingFloe", .type = Platform::PlatfromType::drowningPlatform});
     Register(engine, {.name = "FragileFloe", .width = 2, .type = Platform::PlatfromType::timePlatform, .fragile = true});
+    Register(engine, {.name = "WideFragileFloe", .width = 3, .type = Platform::PlatfromType::timePlatform,
+                      .fragile = true});
 }
 
 GameObject* BuildStartFloe(engine::Vector3 surfaceCentre) { return BuildStartFloe(surfaceCentre, 3); }

@@ -6,6 +6,7 @@
 //   "WideMovingFloe" the same 5 m wide (the adventure levels': room for both penguins)
 //   "SinkingFloe"  sinks 1.2 s after the first touch
 //   "FragileFloe"  shakes for 2 s after the first touch, then falls
+//   "WideFragileFloe" the same 3 m wide (the adventure levels': room for both penguins)
 // Every floe: root tagged "platform" with a kinematic body, the scoring trigger and the
 // Platform; child 0 "Head" (the standing surface, on the ground layer, its top at the root's
 // y), child 1 "Looks" (RandomFloe over the floe pictures).

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <vector>
 #include <thread>
 #include <tuple>
@@ -147,15 +149,21 @@ FrameState Before(const LevelId& level, const std::vector<Jump>& prefix, long pr
     return at;
 }
 
-// The worlds a hold must succeed in (release moved by these frames); the neighbouring holds
-// of the grid, 3 frames shorter and longer, must land on the same floe too.
-constexpr long kWorlds[] = {0};
+// The worlds a hold must succeed in: the plan as found, and (for levels whose gliding floes and
+// hazards make the whole plan's timing matter) every press and release moved 3 frames later and
+// earlier. The neighbouring holds of the grid, 3 frames shorter and longer, must land on the same
+// floe too.
+constexpr long kAsFound[] = {0};
+constexpr long kShiftedToo[] = {0, 3, -3};
+// Wins that lose when shifted before the search starts again demanding the shifted worlds.
+constexpr int kShiftedLossesTolerated = 6;
 
 bool Robust(const LevelId& level, const std::vector<Jump>& jumps, unsigned threads);
 
 // A win must also hold with the whole plan shifted (Robust); one that does not sends the search
 // back like a step without a hold.
-std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
+std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads, std::span<const long> kWorlds) {
+    int shiftedLosses = 0;
     std::vector<Step> steps;
     std::vector<std::vector<Outcome>> worldAt;  // per step: the chosen hold's outcome in each world
     std::vector<std::vector<std::vector<Outcome>>> choices;  // per step, per viable hold, per world
@@ -163,6 +171,7 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
         bool backtrack = false;
         if (!steps.empty() && steps.back().now().out.final) {
             if (Robust(level, Jumps(steps), threads)) return Jumps(steps);
+            if (kWorlds.size() == 1 && ++shiftedLosses > kShiftedLossesTolerated) return std::nullopt;
             backtrack = true;
         }
         long press = steps.empty() ? kFirstPress : steps.back().now().out.nextPress;
@@ -186,7 +195,7 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
             } else {
                 for (long h = 6; h <= 108; h += 3) holds.push_back(h);
             }
-            const size_t nw = std::size(kWorlds);
+            const size_t nw = kWorlds.size();
             std::vector<std::vector<Outcome>> outcomes(holds.size(), std::vector<Outcome>(nw));
             std::atomic<size_t> next{0};
             std::vector<std::thread> pool;
@@ -195,9 +204,9 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
                     for (size_t k; (k = next++) < holds.size() * nw;) {
                         size_t i = k / nw, w = k % nw;
                         float rear = steps.empty() ? kStartRear : worldAt.back()[w].at.RearX();
-                        auto shifted = adventure_e2e::Shifted(prefix, 0, kWorlds[w]);
+                        auto shifted = adventure_e2e::Shifted(prefix, kWorlds[w], kWorlds[w]);
                         outcomes[i][w] =
-                            Try(level, shifted, press + wait, holds[i] + kWorlds[w], rear, static_cast<int>(t));
+                            Try(level, shifted, press + wait + kWorlds[w], holds[i], rear, static_cast<int>(t));
                     }
                 });
             for (auto& th : pool) th.join();
@@ -212,7 +221,8 @@ std::optional<std::vector<Jump>> Solve(const LevelId& level, unsigned threads) {
                                  all ? "kept" : "--", o[0].ok, o[0].at.RearX());
                 if (!all) continue;
                 Candidate c{wait, holds[i], o[0]};
-                for (size_t w = 0; w < nw; ++w) c.out.nextPress = std::max(c.out.nextPress, o[w].nextPress);
+                for (size_t w = 0; w < nw; ++w)
+                    c.out.nextPress = std::max(c.out.nextPress, o[w].nextPress - kWorlds[w]);
                 step.viable.push_back(c);
                 kept.push_back(o);
             }
@@ -276,7 +286,9 @@ bool Robust(const LevelId& level, const std::vector<Jump>& jumps, unsigned threa
                 LevelRun r = adventure_e2e::PlayLevel(Scratch(100 + static_cast<int>(t)), level, plan,
                                                       adventure_e2e::FramesFor(plan));
                 if (!r.won) {
-                    std::fprintf(stderr, "  shift %+ld/%+ld loses\n", shifts[k][0], shifts[k][1]);
+                    std::fprintf(stderr, "  shift %+ld/%+ld loses:", shifts[k][0], shifts[k][1]);
+                    for (auto [p, q] : jumps) std::fprintf(stderr, " %ld %ld", p, q);
+                    std::fprintf(stderr, "\n");
                     ++fails;
                 }
             }
@@ -295,6 +307,22 @@ int main(int argc, char** argv) {
     // Keep what an earlier run found for the levels not searched now.
     std::map<std::string, std::vector<Jump>> found;
     for (auto& [scene, jumps] : adventure_e2e::ReadSolutions(out)) found[scene] = jumps;
+    // SOLVER_REPLAY="press release ..." plays that plan on the one level named and prints the pair
+    // every 10 frames: to see why a plan loses.
+    if (const char* replay = std::getenv("SOLVER_REPLAY"); replay && only.size() == 1) {
+        std::vector<Jump> plan;
+        std::istringstream in(replay);
+        for (long p, q; in >> p >> q;) plan.emplace_back(p, q);
+        LevelId level{only[0].find("Lava") != std::string::npos, std::atoi(only[0].c_str() + only[0].find_first_of("0123456789"))};
+        LevelRun r = adventure_e2e::PlayLevel(Scratch(0), level, plan, adventure_e2e::FramesFor(plan), 0);
+        for (const FrameState& f : r.trace)
+            if (f.frame % 10 == 0 || f.gameOver)
+                std::fprintf(stderr, "%ld: grounded %d water %d over %d lift %d blue %.2f,%.2f red %.2f,%.2f m %.2f %.2f\n",
+                             f.frame, f.bothGrounded, f.anyInWater, f.gameOver, f.lifting, f.blueX, f.blueY, f.redX,
+                             f.redY, f.blueMargin, f.redMargin);
+        std::fprintf(stderr, "won %d lost %d\n", r.won, r.lost);
+        return r.won ? 0 : 1;
+    }
     int failed = 0;
     for (bool lava : {false, true})
         for (int n = 1; n <= 12; ++n) {
@@ -302,7 +330,11 @@ int main(int argc, char** argv) {
             std::string scene = level.Scene();
             if (!only.empty() && std::find(only.begin(), only.end(), scene) == only.end()) continue;
             std::fprintf(stderr, "%s\n", scene.c_str());
-            auto plan = Solve(level, threads);
+            auto plan = Solve(level, threads, kAsFound);
+            if (!plan) {
+                std::fprintf(stderr, "%s: again, each jump also 3 frames later and earlier\n", scene.c_str());
+                plan = Solve(level, threads, kShiftedToo);
+            }
             if (!plan) {
                 std::fprintf(stderr, "%s: no robust win found\n", scene.c_str());
                 found.erase(scene);
