@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <deque>
 #include <list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -32,9 +33,8 @@ constexpr size_t kReadChunk = 16 * 1024;
 constexpr size_t kMaxPendingAnswer = 1 << 20;  // bytes of an answer held for a slow reader
 // The workers answer a request within the longest long poll; this only catches a stuck one.
 constexpr auto kUpstreamLimit = std::chrono::minutes(2);
-// Finished worker connections kept for reuse (each holds one worker while it waits), and how
-// long one waits before it is let go (well inside the workers' own keep-alive time).
-constexpr size_t kIdleUpstreams = 8;
+// How long a finished worker connection waits for reuse before it is let go (well inside the
+// workers' own keep-alive time).
 constexpr auto kIdleUpstreamLimit = std::chrono::seconds(20);
 
 int64_t MsSince(Clock::time_point t, Clock::time_point now) {
@@ -232,6 +232,7 @@ struct HttpGate::Loop {
         std::string held;
         Clock::time_point waitUntil;
         bool changedMeanwhile = false;
+        bool queued = false;  // in Loop::queued
     };
     struct IdleUpstream {
         int fd;
@@ -241,16 +242,20 @@ struct HttpGate::Loop {
     HttpGate& gate;
     uint16_t upstreamPort;
     std::string secret;
+    size_t maxUpstreams;  // worker connections open at once (each holds a worker thread)
     std::list<Connection> connections;
     std::unordered_map<std::string, int> perAddress;
     std::vector<IdleUpstream> idle;  // finished worker connections, reused by the next request
     Clock::time_point lastRefusalLog{};
     int refusedSinceLog = 0;
     std::unordered_multimap<std::string, Connection*> watchers;  // lobby id -> its waiting events requests
+    size_t upstreams = 0;                // worker connections open, busy or idle
+    std::deque<Connection*> queued;      // whole requests waiting for a worker connection
 
     void Serve() {
         std::vector<pollfd> fds;
         std::vector<Connection*> owners;  // per pollfd entry after the fixed ones
+        Clock::time_point lastExpire{};
         while (!gate.stopping_.load()) {
             Settings s = gate.settings_->Get();
             fds.clear();
@@ -289,7 +294,13 @@ struct HttpGate::Loop {
                 if (fds[i].fd == c.client) OnClient(c, fds[i].revents, s, now);
                 else if (fds[i].fd == c.upstream) OnUpstream(c, fds[i].revents, s, now);
             }
-            Expire(s, now);
+            // Timeouts are seconds long: looking for them every 50 ms is plenty, and spares a
+            // walk over every connection on each of the many wakes under load.
+            if (now - lastExpire >= std::chrono::milliseconds(50)) {
+                Expire(s, now);
+                lastExpire = now;
+            }
+            ServeQueue(now);
         }
         for (Connection& c : connections) {
             // A parked events request gets its "nothing new" now rather than a dropped connection.
@@ -298,6 +309,9 @@ struct HttpGate::Loop {
             CloseFds(c);
         }
         for (IdleUpstream& u : idle) ::close(u.fd);
+        idle.clear();
+        upstreams = 0;
+        queued.clear();
         watchers.clear();
         gate.parked_ = 0;
         connections.clear();
@@ -309,6 +323,7 @@ struct HttpGate::Loop {
         for (size_t i = 0; i < idle.size(); ++i)
             if (idle[i].fd == fd) {
                 ::close(fd);
+                --upstreams;
                 idle.erase(idle.begin() + long(i));
                 return;
             }
@@ -434,7 +449,34 @@ struct HttpGate::Loop {
             idle.pop_back();
             return;
         }
+        if (upstreams >= maxUpstreams) {
+            // Every worker connection is busy: wait here, costing a socket, for the next free one.
+            queued.push_back(&c);
+            c.queued = true;
+            return;
+        }
         ConnectUpstream(c, now);
+    }
+
+    // Hands freed worker connections to the requests waiting for one, oldest first.
+    void ServeQueue(Clock::time_point now) {
+        while (!queued.empty() && (!idle.empty() || upstreams < maxUpstreams)) {
+            Connection* c = queued.front();
+            queued.pop_front();
+            c->queued = false;
+            if (c->client >= 0 && c->phase == Phase::Forwarding) Forward(*c, now);
+        }
+    }
+
+    // Closes the request's worker connection (or takes it out of the queue for one).
+    void CloseUpstream(Connection& c) {
+        if (c.queued) {
+            std::erase(queued, &c);
+            c.queued = false;
+        }
+        if (c.upstream < 0) return;
+        CloseFd(c.upstream);
+        --upstreams;
     }
 
     // Lobbies changed (told from the workers' threads): their parked requests ask again, and
@@ -480,13 +522,14 @@ struct HttpGate::Loop {
 
     void ConnectUpstream(Connection& c, Clock::time_point now) {
         c.upstream = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (c.upstream >= 0) ++upstreams;
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(upstreamPort);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (c.upstream < 0 ||
             (::connect(c.upstream, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0 && errno != EINPROGRESS)) {
-            CloseFd(c.upstream);
+            CloseUpstream(c);
             return Answer(c, online::kHttpUnavailable, "the server is busy; try again shortly", now);
         }
         c.upstreamConnecting = true;
@@ -500,7 +543,7 @@ struct HttpGate::Loop {
             socklen_t len = sizeof error;
             getsockopt(c.upstream, SOL_SOCKET, SO_ERROR, &error, &len);
             if (error) {
-                CloseFd(c.upstream);
+                CloseUpstream(c);
                 return Answer(c, online::kHttpUnavailable, "the server is busy; try again shortly", now);
             }
             c.upstreamConnecting = false;
@@ -576,11 +619,11 @@ struct HttpGate::Loop {
     // The whole answer is in: the worker connection waits for the next request, and the client
     // may send its next one (after this answer is written).
     void AnswerDone(Connection& c, const Settings& s, Clock::time_point now) {
-        if (c.answerKeepsUpstream && idle.size() < kIdleUpstreams) {
+        if (c.answerKeepsUpstream) {
             idle.push_back({c.upstream, now});
             c.upstream = -1;
         } else {
-            CloseFd(c.upstream);
+            CloseUpstream(c);
         }
         if (!c.watchedLobby.empty()) {
             if (NothingNew(c.held) && now < c.waitUntil && !c.closeAfter) {
@@ -620,7 +663,7 @@ struct HttpGate::Loop {
 
     // The workers closed: what is left goes to the client, then it closes.
     void UpstreamClosed(Connection& c) {
-        CloseFd(c.upstream);
+        CloseUpstream(c);
         if (!c.watchedLobby.empty()) {
             c.toClient += c.held;  // what the workers said before closing
             Unwatch(c);
@@ -630,7 +673,7 @@ struct HttpGate::Loop {
     }
 
     void Answer(Connection& c, int reason, const std::string& message, Clock::time_point now) {
-        CloseFd(c.upstream);
+        CloseUpstream(c);
         Unwatch(c);
         c.toClient = FailureAnswer(reason, message);
         c.phase = Phase::Draining;
@@ -656,7 +699,7 @@ struct HttpGate::Loop {
             if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
         }
         CloseFd(c.client);
-        CloseFd(c.upstream);
+        CloseUpstream(c);
     }
 
     void Expire(const Settings& s, Clock::time_point now) {
@@ -683,6 +726,7 @@ struct HttpGate::Loop {
         std::erase_if(idle, [&](const IdleUpstream& u) {
             if (now - u.since < kIdleUpstreamLimit) return false;
             ::close(u.fd);
+            --upstreams;
             return true;
         });
     }
@@ -718,15 +762,15 @@ bool HttpGate::Bind(const std::string& host, uint16_t port) {
     return true;
 }
 
-void HttpGate::Run(uint16_t upstreamPort, std::string secret) {
+void HttpGate::Run(uint16_t upstreamPort, std::string secret, size_t maxUpstreams) {
     if (listenFd_ < 0 || thread_.joinable()) return;
     if (::pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) < 0) {
         log_->Error(std::string("http gate: no wake pipe: ") + std::strerror(errno));
         return;
     }
     stopping_ = false;
-    thread_ = std::thread([this, upstreamPort, secret = std::move(secret)] {
-        Loop loop{*this, upstreamPort, secret, {}, {}, {}, {}, 0, {}};
+    thread_ = std::thread([this, upstreamPort, secret = std::move(secret), maxUpstreams] {
+        Loop loop{*this, upstreamPort, secret, std::max<size_t>(1, maxUpstreams), {}, {}, {}, {}, 0, {}, 0, {}};
         loop.Serve();
     });
 }

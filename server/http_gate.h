@@ -10,7 +10,9 @@
 //
 // Client connections stay open between requests (an idle one is closed after the read timeout);
 // a worker connection serves one request at a time and, once its answer is through, goes back to
-// a small pool that the next request of any client reuses, so idle clients never sit on workers.
+// a pool that the next request of any client reuses, so idle clients never sit on workers. The
+// pool is capped below the worker count; requests beyond it wait in the gate, not in a queue of
+// fresh loopback connections.
 //
 // Failures the gate answers itself use the API's failure form, {"reason","message"}, with the
 // reasons kHttp* of platform/online/reasons.h.
@@ -46,8 +48,9 @@ public:
     // Listens on dotted IPv4 `host`, `port` (0 = any free port); false (logged) on failure.
     bool Bind(const std::string& host, uint16_t port);
     uint16_t port() const { return port_; }
-    // Starts serving: complete requests go to 127.0.0.1:`upstreamPort` carrying `secret`.
-    void Run(uint16_t upstreamPort, std::string secret);
+    // Starts serving: complete requests go to 127.0.0.1:`upstreamPort` carrying `secret`, over
+    // at most `maxUpstreams` connections kept open for reuse (more requests wait their turn).
+    void Run(uint16_t upstreamPort, std::string secret, size_t maxUpstreams);
     // Stops serving and closes every connection; idempotent.
     void Stop();
     // Wakes the events requests parked on that lobby; any thread, cheap, never blocks on the loop.

@@ -43,8 +43,10 @@ bool Server::Start() {
     ctx_->settings = std::make_shared<SettingsHub>(options_.settings);
     ctx_->log = log;
     ctx_->sessions = std::make_shared<MemorySessionStore>(ctx_->clock, ctx_->settings);
+    // Events requests the front door cannot park wait in a worker: at most half the front
+    // door's worker connections, so calls always have some.
     ctx_->lobbies = std::make_shared<MemoryLobbyStore>(ctx_->clock, ctx_->settings, log,
-                                                       options_.httpThreads - kReservedWorkers);
+                                                       (options_.httpThreads - kReservedWorkers) / 2);
     std::string publicHost = options_.publicHost;
     if (publicHost.empty()) publicHost = options_.bindHost == "0.0.0.0" ? "127.0.0.1" : options_.bindHost;
     auto relayState = std::make_shared<RelayState>(ctx_->clock, ctx_->settings, log, publicHost, relay_->port());
@@ -91,7 +93,7 @@ bool Server::Start() {
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() only reaches a server that is already running: wait for the accept loop.
     for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    gate_->Run(uint16_t(workersPort), ctx_->gateSecret);
+    gate_->Run(uint16_t(workersPort), ctx_->gateSecret, options_.httpThreads - kReservedWorkers);
     started_ = true;
     log->Info("snowvault-server: http on " + options_.bindHost + ":" + std::to_string(httpPort_) + ", relay on udp " +
               options_.bindHost + ":" + std::to_string(relay_->port()) + (options_.admin ? ", admin hooks on" : ""));
