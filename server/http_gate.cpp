@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -252,55 +253,98 @@ struct HttpGate::Loop {
     size_t upstreams = 0;                // worker connections open, busy or idle
     std::deque<Connection*> queued;      // whole requests waiting for a worker connection
 
+    // Registered descriptors: the connection each belongs to (null: the listener, the wake pipe
+    // or an idle worker connection) and the events asked for.
+    struct Registration {
+        Connection* owner = nullptr;
+        uint32_t events = 0;
+    };
+    int epoll = -1;
+    std::unordered_map<int, Registration> registered;
+    std::vector<Connection*> touched;  // connections whose wanted events may have changed
+
+    void Register(int fd, Connection* owner, uint32_t events) {
+        auto it = registered.find(fd);
+        if (it != registered.end() && it->second.owner == owner && it->second.events == events) return;
+        epoll_event e{};
+        e.events = events;
+        e.data.fd = fd;
+        epoll_ctl(epoll, it == registered.end() ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &e);
+        registered[fd] = {owner, events};
+    }
+    // Before a descriptor is closed (closing takes it out of the epoll set by itself).
+    void Forget(int fd) {
+        if (fd >= 0) registered.erase(fd);
+    }
+    // Asks for the events the connection's state waits on.
+    void Sync(Connection& c) {
+        if (c.client >= 0)
+            Register(c.client, &c, (c.phase == Phase::Reading ? EPOLLIN : 0u) | (c.toClient.empty() ? 0u : EPOLLOUT));
+        if (c.upstream >= 0) {
+            uint32_t up = 0;
+            if (c.upstreamConnecting || !c.toUpstream.empty()) up |= EPOLLOUT;
+            if (!c.upstreamConnecting && c.toClient.size() < kMaxPendingAnswer) up |= EPOLLIN;
+            Register(c.upstream, &c, up);
+        }
+    }
+    void SyncTouched() {
+        for (Connection* c : touched) Sync(*c);
+        touched.clear();
+    }
+
     void Serve() {
-        std::vector<pollfd> fds;
-        std::vector<Connection*> owners;  // per pollfd entry after the fixed ones
+        epoll = epoll_create1(EPOLL_CLOEXEC);
+        if (epoll < 0) {
+            gate.log_->Error(std::string("http gate: no epoll: ") + std::strerror(errno));
+            return;
+        }
+        Register(gate.listenFd_, nullptr, EPOLLIN);
+        Register(gate.wakeFds_[0], nullptr, EPOLLIN);
+        std::vector<epoll_event> ready(1024);
         Clock::time_point lastExpire{};
         while (!gate.stopping_.load()) {
             Settings s = gate.settings_->Get();
-            fds.clear();
-            owners.clear();
-            fds.push_back({gate.listenFd_, POLLIN, 0});
-            fds.push_back({gate.wakeFds_[0], POLLIN, 0});
-            for (IdleUpstream& u : idle) fds.push_back({u.fd, POLLIN, 0});
-            const size_t firstConnection = fds.size();
-            for (Connection& c : connections) {
-                short clientEvents = c.phase == Phase::Reading ? POLLIN : 0;
-                if (!c.toClient.empty()) clientEvents |= POLLOUT;
-                fds.push_back({c.client, clientEvents, 0});
-                owners.push_back(&c);
-                if (c.upstream >= 0) {
-                    short up = 0;
-                    if (c.upstreamConnecting || !c.toUpstream.empty()) up |= POLLOUT;
-                    if (!c.upstreamConnecting && c.toClient.size() < kMaxPendingAnswer) up |= POLLIN;
-                    fds.push_back({c.upstream, up, 0});
-                    owners.push_back(&c);
-                }
-            }
-            int ready = ::poll(fds.data(), fds.size(), 200);
-            if (ready < 0 && errno != EINTR) {
-                gate.log_->Error(std::string("http gate: poll failed: ") + std::strerror(errno));
+            int n = epoll_wait(epoll, ready.data(), int(ready.size()), 200);
+            if (n < 0 && errno != EINTR) {
+                gate.log_->Error(std::string("http gate: epoll failed: ") + std::strerror(errno));
                 break;
             }
             Clock::time_point now = Clock::now();
-            if (fds[1].revents & POLLIN) TakeLobbyChanges(s, now);
-            // An idle worker connection that speaks or closes is no longer usable.
-            for (size_t i = 2; i < firstConnection; ++i)
-                if (fds[i].revents) DropIdle(fds[i].fd);
-            if (fds[0].revents & POLLIN) Accept(s, now);
-            for (size_t i = firstConnection; i < fds.size(); ++i) {
-                if (!fds[i].revents) continue;
-                Connection& c = *owners[i - firstConnection];
-                if (fds[i].fd == c.client) OnClient(c, fds[i].revents, s, now);
-                else if (fds[i].fd == c.upstream) OnUpstream(c, fds[i].revents, s, now);
+            for (int i = 0; i < n; ++i) {
+                const int fd = ready[size_t(i)].data.fd;
+                const uint32_t events = ready[size_t(i)].events;
+                if (fd == gate.listenFd_) {
+                    Accept(s, now);
+                    continue;
+                }
+                if (fd == gate.wakeFds_[0]) {
+                    TakeLobbyChanges(s, now);
+                    continue;
+                }
+                auto it = registered.find(fd);
+                if (it == registered.end()) continue;  // closed earlier in this batch
+                Connection* c = it->second.owner;
+                // An idle worker connection that speaks or closes is no longer usable.
+                if (!c) {
+                    DropIdle(fd);
+                    continue;
+                }
+                short revents = short(((events & EPOLLIN) ? POLLIN : 0) | ((events & EPOLLOUT) ? POLLOUT : 0) |
+                                      ((events & EPOLLHUP) ? POLLHUP : 0) | ((events & EPOLLERR) ? POLLERR : 0));
+                if (fd == c->client) OnClient(*c, revents, s, now);
+                else if (fd == c->upstream) OnUpstream(*c, revents, s, now);
+                touched.push_back(c);
             }
+            ServeQueue(now);
+            SyncTouched();
             // Timeouts are seconds long: looking for them every 50 ms is plenty, and spares a
             // walk over every connection on each of the many wakes under load.
             if (now - lastExpire >= std::chrono::milliseconds(50)) {
                 Expire(s, now);
                 lastExpire = now;
+                ServeQueue(now);
+                SyncTouched();
             }
-            ServeQueue(now);
         }
         for (Connection& c : connections) {
             // A parked events request gets its "nothing new" now rather than a dropped connection.
@@ -309,6 +353,9 @@ struct HttpGate::Loop {
             CloseFds(c);
         }
         for (IdleUpstream& u : idle) ::close(u.fd);
+        ::close(epoll);
+        registered.clear();
+        touched.clear();
         idle.clear();
         upstreams = 0;
         queued.clear();
@@ -322,6 +369,7 @@ struct HttpGate::Loop {
     void DropIdle(int fd) {
         for (size_t i = 0; i < idle.size(); ++i)
             if (idle[i].fd == fd) {
+                Forget(fd);
                 ::close(fd);
                 --upstreams;
                 idle.erase(idle.begin() + long(i));
@@ -358,6 +406,7 @@ struct HttpGate::Loop {
             c.address = std::move(address);
             c.idleSince = c.requestStart = c.lastWrite = now;
             connections.push_back(std::move(c));
+            touched.push_back(&connections.back());
         }
     }
 
@@ -465,6 +514,7 @@ struct HttpGate::Loop {
             queued.pop_front();
             c->queued = false;
             if (c->client >= 0 && c->phase == Phase::Forwarding) Forward(*c, now);
+            touched.push_back(c);
         }
     }
 
@@ -475,6 +525,7 @@ struct HttpGate::Loop {
             c.queued = false;
         }
         if (c.upstream < 0) return;
+        Forget(c.upstream);
         CloseFd(c.upstream);
         --upstreams;
     }
@@ -499,6 +550,7 @@ struct HttpGate::Loop {
                     --gate.parked_;
                     c->toUpstream = c->askAgain;
                     Forward(*c, now);
+                    touched.push_back(c);
                 } else {
                     c->changedMeanwhile = true;
                 }
@@ -621,6 +673,7 @@ struct HttpGate::Loop {
     void AnswerDone(Connection& c, const Settings& s, Clock::time_point now) {
         if (c.answerKeepsUpstream) {
             idle.push_back({c.upstream, now});
+            Register(c.upstream, nullptr, EPOLLIN);
             c.upstream = -1;
         } else {
             CloseUpstream(c);
@@ -698,6 +751,7 @@ struct HttpGate::Loop {
             auto it = perAddress.find(c.address);
             if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
         }
+        Forget(c.client);
         CloseFd(c.client);
         CloseUpstream(c);
     }
@@ -719,12 +773,17 @@ struct HttpGate::Loop {
                     Drop(c);  // the client stopped reading its answer
                 }
             }
-            if (c.client < 0) it = connections.erase(it);
-            else ++it;
+            if (c.client < 0) {
+                it = connections.erase(it);
+            } else {
+                Sync(c);
+                ++it;
+            }
         }
         // Worker connections idle this long may be closed by the workers; let them go first.
         std::erase_if(idle, [&](const IdleUpstream& u) {
             if (now - u.since < kIdleUpstreamLimit) return false;
+            Forget(u.fd);
             ::close(u.fd);
             --upstreams;
             return true;
@@ -770,7 +829,7 @@ void HttpGate::Run(uint16_t upstreamPort, std::string secret, size_t maxUpstream
     }
     stopping_ = false;
     thread_ = std::thread([this, upstreamPort, secret = std::move(secret), maxUpstreams] {
-        Loop loop{*this, upstreamPort, secret, std::max<size_t>(1, maxUpstreams), {}, {}, {}, {}, 0, {}, 0, {}};
+        Loop loop{*this, upstreamPort, secret, std::max<size_t>(1, maxUpstreams), {}, {}, {}, {}, 0, {}, 0, {}, -1, {}, {}};
         loop.Serve();
     });
 }
