@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -244,6 +245,7 @@ struct HttpGate::Loop {
     uint16_t upstreamPort;
     std::string secret;
     size_t maxUpstreams;  // worker connections open at once (each holds a worker thread)
+    size_t fdCap;         // client connections the process's descriptor limit leaves room for
     std::list<Connection> connections;
     std::unordered_map<std::string, int> perAddress;
     std::vector<IdleUpstream> idle;  // finished worker connections, reused by the next request
@@ -387,7 +389,7 @@ struct HttpGate::Loop {
             inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
             std::string address = text;
             int& held = perAddress[address];
-            if (held >= s.maxConnectionsPerAddress || connections.size() >= s.maxConnections) {
+            if (held >= s.maxConnectionsPerAddress || connections.size() >= std::min(s.maxConnections, fdCap)) {
                 std::string answer = FailureAnswer(online::kHttpTooManyConnections,
                                                    held >= s.maxConnectionsPerAddress
                                                        ? "too many open connections from this address"
@@ -829,7 +831,16 @@ void HttpGate::Run(uint16_t upstreamPort, std::string secret, size_t maxUpstream
     }
     stopping_ = false;
     thread_ = std::thread([this, upstreamPort, secret = std::move(secret), maxUpstreams] {
-        Loop loop{*this, upstreamPort, secret, std::max<size_t>(1, maxUpstreams), {}, {}, {}, {}, 0, {}, 0, {}, -1, {}, {}};
+        // Each worker connection takes two descriptors (both ends are in this process); the
+        // storage, relay, pipes and listeners a few more. Client connections get the rest, so
+        // accepting never fails for want of a descriptor (which would leave the listener ready
+        // and the loop spinning).
+        const size_t upstreamCap = std::max<size_t>(1, maxUpstreams);
+        rlimit fds{};
+        size_t limit = getrlimit(RLIMIT_NOFILE, &fds) == 0 && fds.rlim_cur != RLIM_INFINITY ? size_t(fds.rlim_cur) : 1 << 20;
+        const size_t reserved = 2 * upstreamCap + 64;
+        const size_t fdCap = limit > reserved + 16 ? limit - reserved : 16;
+        Loop loop{*this, upstreamPort, secret, upstreamCap, fdCap, {}, {}, {}, {}, 0, {}, 0, {}, -1, {}, {}};
         loop.Serve();
     });
 }

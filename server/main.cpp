@@ -1,6 +1,8 @@
 // snowvault-server: the online back end (sign-in, lobbies, relay).
 //   snowvault-server --port P [--relay-port R] [--db FILE] [--admin] [--host ADDR]
 //                    [--public-host ADDR] [--quiet]
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,13 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Every player holds a few connections, each a descriptor: take all the process may have.
+    rlimit fds{};
+    if (getrlimit(RLIMIT_NOFILE, &fds) == 0 && fds.rlim_cur < fds.rlim_max) {
+        fds.rlim_cur = fds.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &fds);
+    }
 
     server::Server s(o);
     if (!s.Start()) return 1;
