@@ -120,6 +120,7 @@ server::Server& SharedServer() {
         o.settings.joinBurst = 0;
         o.settings.signInBurst = 0;
         o.settings.relayBurst = 0;
+        o.settings.lobbyCreateBurst = 0;  // 200 hosts create their lobbies from one address
         o.settings.maxMemberships = 1000;
         auto srv = std::make_unique<server::Server>(o);
         if (!srv->Start()) std::abort();
