@@ -108,11 +108,16 @@ TEST_F(RelayTest, RefreshGuardsAndAFailedAllocationChangeNothing) {
     EXPECT_TRUE(host->Logged("[RelayLifetime] Only host can refresh relay allocation"));
     HostRoom();
     std::string oldCode = host->lobby().currentRelayCode;
-    Fault("createAllocation", 1, online::kRelayInternal);
-    host->Do([](PenguinMultiplayerLobby& l) { l.RefreshRelayAllocation(); });
-    EXPECT_TRUE(host->lobby().isRefreshingRelay);
+    // While a refresh runs, another is skipped. (The flag is set by hand: a refresh whose
+    // allocation is answered at once may be over before a second call could probe it.)
+    host->lobby().isRefreshingRelay = true;
     host->Do([](PenguinMultiplayerLobby& l) { l.RefreshRelayAllocation(); });
     EXPECT_TRUE(host->Logged("[RelayLifetime] Relay refresh already in progress - skipping"));
+    EXPECT_EQ(host->Count("[RelayLifetime] Starting relay allocation refresh..."), 0);
+    host->lobby().isRefreshingRelay = false;
+    Fault("createAllocation", 1, online::kRelayInternal);
+    host->Do([](PenguinMultiplayerLobby& l) { l.RefreshRelayAllocation(); });
+    EXPECT_EQ(host->Count("[RelayLifetime] Starting relay allocation refresh..."), 1);
     ASSERT_TRUE(Run([&] { return !host->lobby().isRefreshingRelay; }));
     EXPECT_TRUE(host->Logged("[RelayLifetime] Failed to allocate new relay during refresh"));
     EXPECT_EQ(host->lobby().relayGeneration, 1);
