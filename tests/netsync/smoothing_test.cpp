@@ -168,6 +168,40 @@ TEST_F(KelvaroTest, InterpolationShowsTheBackTimeAndClosesMostOfTheGap) {
     }
 }
 
+TEST_F(KelvaroTest, AlongVelocitiesFollowsOneChangeOfVelocityAndOtherwiseStaysStraight) {
+    struct Case {
+        const char* what;
+        Vector3 p0, v0, p1, v1;  // states at owner times 1.0 and 1.2
+        float at;                // shown at owner time 1.0 + at
+        Vector3 along;           // the pose with interpolateAlongVelocities
+    };
+    const Case cases[] = {
+        {"a landing, before it", {0, 1, 0}, {3, -10, 0}, {0.3f, 0, 0}, {}, 0.05f, {0.15f, 0.5f, 0}},
+        {"a landing, after it", {0, 1, 0}, {3, -10, 0}, {0.3f, 0, 0}, {}, 0.15f, {0.3f, 0, 0}},
+        {"a jump from rest, before it", {}, {}, {0.3f, 0.6f, 0}, {3, 6, 0}, 0.05f, {}},
+        {"a jump from rest, after it", {}, {}, {0.3f, 0.6f, 0}, {3, 6, 0}, 0.15f, {0.15f, 0.3f, 0}},
+        {"parallel lines", {}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 0.1f, {0.5f, 0, 0}},
+        {"lines that meet outside the interval", {}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0.1f, {0.5f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {false, true}) {
+            Make([&](KelvaroNetcode& s) {
+                s.interpolateAlongVelocities = on;
+                s.positionLerpSpeed = 1;
+            });
+            Receive(State(1.0f, c.p0, 0, c.v0));
+            auto newest = Receive(State(1.2f, c.p1, 0, c.v1));
+            // Shown 0.1 s behind an owner clock at 1.1 + at after the pass.
+            newest->receivedTimestamp = 0.02f - (c.at - 0.1f);
+            Pass(0.02f);
+            Vector3 straight = c.p0 + (c.p1 - c.p0) * (c.at / 0.2f);
+            Vector3 want = on ? c.along : straight;
+            EXPECT_NEAR(Position().x, want.x, 1e-4f) << c.what << (on ? ", along velocities" : ", straight");
+            EXPECT_NEAR(Position().y, want.y, 1e-4f) << c.what << (on ? ", along velocities" : ", straight");
+        }
+    }
+}
+
 TEST_F(KelvaroTest, AStreamOfStatesIsShownOneBackTimeBehindTheOwner) {
     Make();
     // The owner moves at 2 units per second and sends 30 states per second without delay;
