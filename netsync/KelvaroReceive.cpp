@@ -4,7 +4,6 @@
 #include <string>
 
 #include "netsync/KelvaroNetcode.h"
-#include "netsync/SmoothingMath.h"
 #include "netsync/SyncMessage.h"
 #include "platform/net/buffer.h"
 #include "platform/net/network_manager.h"
@@ -87,16 +86,6 @@ std::shared_ptr<StateNetcode> KelvaroNetcode::stateFromSync(const DecodedSync& d
 
     const StateNetcode* newest = stateCount > 0 ? stateBuffer[0].get() : nullptr;
     s.position = s.receivedPosition ? d.fields.position : newest ? newest->position : getPosition();
-    if (!s.receivedPosition && newest && interpolateAlongVelocities && sendRate > 0) {
-        // The position is left out when it repeats the last one sent. More than an interval after
-        // a moving state, that last one went missing: it was sent at least an interval after the
-        // moving state, about halfway to this one, where the moving state's velocity led.
-        const float interval = 1.0f / sendRate;
-        const float since = s.ownerTimestamp - newest->ownerTimestamp;
-        if (since > 1.5f * interval && !newest->atPositionalRest && !newest->teleport &&
-            newest->localTimeResetIndicator == s.localTimeResetIndicator && netsync::HasMotion(newest->velocity))
-            s.position = newest->position + newest->velocity * std::max(interval, since / 2);
-    }
     if (s.receivedRotation) {
         s.reusableRotationVector = d.fields.rotationEuler;
         s.rotation = engine::Quaternion::Euler(s.reusableRotationVector);

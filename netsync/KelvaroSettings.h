@@ -58,10 +58,7 @@ struct KelvaroSettings {
     // Between two states each position axis follows the first state's velocity until that line
     // meets the line of the second's, then the second's: one change of velocity (a jump, a
     // landing, a bounce) is shown where it happened instead of cut across. An axis whose lines do
-    // not meet inside the interval is interpolated linearly. A state without a position that
-    // follows a moving one after a gap of more than one send interval (a lost state carried the
-    // position it repeats) takes the position the earlier state's velocity reaches by the time the
-    // lost one was likely sent, not the earlier state's own.
+    // not meet inside the interval is interpolated linearly.
     bool interpolateAlongVelocities = false;
     // Axes on the wire. Velocity becomes XY and angular velocity Z for a 2D body (unless NONE),
     // both NONE without a body.

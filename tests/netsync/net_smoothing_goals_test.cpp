@@ -23,15 +23,13 @@ void PenguinSmoothing(KelvaroNetcode& k) {
 }
 
 // The in-memory transport whose reliable packets can be held back and let go later, so that a
-// procedure arrives after the unreliable states sent behind it, and whose unreliable packets can
-// be lost one by one.
+// procedure arrives after the unreliable states sent behind it.
 class HoldingTransport : public net::Transport {
 public:
     HoldingTransport(std::shared_ptr<net::MemoryNetwork> hub, std::string address) : inner_(std::move(hub), std::move(address)) {}
     bool StartServer() override { return inner_.StartServer(); }
     bool StartClient() override { return inner_.StartClient(); }
     bool Send(net::PeerId peer, net::Channel channel, std::span<const uint8_t> packet) override {
-        if (channel == net::Channel::Unreliable && loseIf && loseIf()) return true;
         if (channel == net::Channel::Reliable && holdReliable) {
             held_.push_back({peer, std::vector<uint8_t>(packet.begin(), packet.end())});
             return true;
@@ -50,8 +48,6 @@ public:
     net::PeerId ServerPeer() const override { return inner_.ServerPeer(); }
     void SetConditions(const net::LinkConditions& c) { inner_.SetConditions(c); }
     bool holdReliable = false;
-    // Asked before each unreliable packet goes out: true loses it.
-    std::function<bool()> loseIf;
 
 private:
     net::MemoryTransport inner_;
@@ -72,7 +68,6 @@ public:
     int turnStep = -1;
     engine::Vector2 turnedVelocity;
     std::vector<std::pair<float, engine::Vector3>> path;
-    int step() const { return step_; }
     void FixedUpdate() override {
         auto* k = gameObject()->GetComponent<KelvaroNetcode>();
         path.emplace_back(k->ownerStampNow(), transform().position());
@@ -217,43 +212,6 @@ TEST_F(Smoothing, ATurnIsShownWhereItHappenedNotCutAcross) {
         }
         if (alongVelocities) EXPECT_LT(worst, 0.005f);
         else EXPECT_GT(worst, 0.02f) << "straight interpolation should cut the corner here";
-    }
-}
-
-TEST_F(Smoothing, AStopWhoseStateWasLostIsNotShownShortOfWhereItHappened) {
-    // The state that carries the pose where the owner stopped is lost; the next one carries only
-    // the new velocity (the position repeats the lost one's), so filling its position from the
-    // state before the loss shows the object stopping short until the rest state comes.
-    for (bool alongVelocities : {false, true}) {
-        SCOPED_TRACE(alongVelocities);
-        Restart(true, AlongVelocities(alongVelocities));
-        // From step 100 on, the first state sent three physics steps after the one before it is
-        // lost (the next then follows two steps later, before the rest state), and the owner
-        // stops right after it.
-        bool lost = false;
-        float previousStamp = -1;
-        KelvaroNetcode* owner = guest().Kelvaro(id_);
-        holder_->loseIf = [&] {
-            float stamp = owner->sendingTempState->ownerTimestamp;
-            bool lose = !lost && mover_->step() >= 100 && stamp - previousStamp > 0.05f;
-            previousStamp = stamp;
-            if (!lose) return false;
-            lost = true;
-            mover_->turnStep = mover_->step();
-            return true;
-        };
-        Step(150);
-        ASSERT_TRUE(lost);
-        const float stoppedAt = guest().Position(id_).x;
-        KelvaroNetcode* k = shown();
-        const StateNetcode* velocityOnly = nullptr;
-        for (int i = k->stateCount - 1; i >= 0 && !velocityOnly; --i)
-            if (!k->stateBuffer[i]->receivedPosition && k->stateBuffer[i]->receivedVelocity) velocityOnly = k->stateBuffer[i].get();
-        ASSERT_NE(velocityOnly, nullptr) << "the owner should send the stop as a velocity-only state";
-        float shortfall = stoppedAt - velocityOnly->position.x;
-        if (alongVelocities) EXPECT_LT(std::fabs(shortfall), 0.05f);
-        else EXPECT_GT(shortfall, 0.1f);
-        EXPECT_NEAR(host().Position(id_).x, stoppedAt, 1e-4f) << "the rest state ends where the owner stopped";
     }
 }
 
