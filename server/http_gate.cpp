@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/online/reasons.h"
+#include "server/gate_framing.h"
 #include "server/http_util.h"
 
 namespace server {
@@ -71,16 +72,8 @@ std::string FailureAnswer(int reason, const std::string& message) {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// What the head of a request says about its framing, or the failure to answer.
-struct Framing {
-    size_t headBytes = 0;  // up to and including the blank line
-    size_t bodyBytes = 0;
-    std::string forwardedHead;  // the head to pass on, without the blank line
-    bool clientClose = false;   // "Connection: close" or HTTP/1.0
-    std::optional<std::pair<int, std::string>> failure;
-};
+}  // namespace
 
-// Parses a head that ends at `end` (where its blank line starts).
 Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
     Framing f;
     f.headBytes = end + 4;
@@ -89,6 +82,13 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
         return f;
     }
     std::string_view head = in.substr(0, end);
+    // Lines end with CRLF only: the workers' reader also ends a line at a lone LF, so a lone LF
+    // would let a client put a line past the gate, such as the peer header it strips.
+    for (size_t at = head.find_first_of("\r\n"); at != std::string_view::npos; at = head.find_first_of("\r\n", at + 2))
+        if (head[at] != '\r' || at + 1 >= head.size() || head[at + 1] != '\n') {
+            f.failure = {{online::kHttpBadRequest, "a line of the request head does not end with CRLF"}};
+            return f;
+        }
     size_t lineEnd = head.find("\r\n");
     f.forwardedHead = std::string(head.substr(0, lineEnd));
     if (f.forwardedHead.size() >= 8 && f.forwardedHead.compare(f.forwardedHead.size() - 8, 8, "HTTP/1.0") == 0)
@@ -142,20 +142,12 @@ Framing FrameRequest(std::string_view in, size_t end, const Settings& s) {
     return f;
 }
 
-// An events request the gate may hold itself: the lobby it follows, how long it may wait, and
-// its request line asking the workers not to wait (the gate parks it between their answers).
-struct EventsWait {
-    std::string lobbyId;
-    int64_t waitMs = 0;
-    std::string requestLine;
-};
-
+namespace {
 bool IsIdChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
+}  // namespace
 
-// nullopt for anything but a plain "GET /v1/lobbies/{id}/events?..." the workers would answer
-// the same with or without the rewrite (encoded or odd queries are left to them).
 std::optional<EventsWait> ParseEventsWait(std::string_view line, int64_t longPollMaxMs) {
     constexpr std::string_view kGet = "GET /v1/lobbies/", kEvents = "/events";
     size_t end = line.rfind(' ');
@@ -193,7 +185,6 @@ std::optional<EventsWait> ParseEventsWait(std::string_view line, int64_t longPol
     return w;
 }
 
-// True for a complete answer that says "nothing new": 200 with {"events":[],"version":V} only.
 bool NothingNew(const std::string& answer) {
     if (answer.rfind("HTTP/1.1 200 ", 0) != 0) return false;
     size_t body = answer.find("\r\n\r\n");
@@ -203,8 +194,6 @@ bool NothingNew(const std::string& answer) {
     auto events = j.find("events");
     return events != j.end() && events->is_array() && events->empty();
 }
-
-}  // namespace
 
 struct HttpGate::Loop {
     // Parked: an events request with nothing new yet, held without a worker until its lobby

@@ -123,6 +123,14 @@ TEST_F(SlowClientTest, MalformedAndOversizedHeadsAreRefusedInTheFailureForm) {
     const std::vector<Case> cases = {
         {"chunked body", "POST /v1/lobbies HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400, online::kHttpBadRequest},
         {"bad length", "POST /v1/lobbies HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n", 400, online::kHttpBadRequest},
+        // The workers end a line at a lone LF: these would carry a peer address of the client's
+        // choosing past the gate, which strips the header only from the lines it sees.
+        {"lone LF in a header", "GET /v1/lobbies/joined HTTP/1.1\r\nX-A: a\nX-Snowvault-Peer: 9.9.9.9\r\n\r\n", 400,
+         online::kHttpBadRequest},
+        {"lone LF in the request line", "GET /v1/lobbies/joined HTTP/1.1\nX-Snowvault-Peer: 9.9.9.9\r\n\r\n", 400,
+         online::kHttpBadRequest},
+        {"lone CR", "GET /v1/lobbies/joined HTTP/1.1\r\nX-A: a\rX-Snowvault-Peer: 9.9.9.9\r\n\r\n", 400,
+         online::kHttpBadRequest},
         {"body too large", "POST /v1/lobbies HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413,
          online::kLobbyLimitExceeded},
         {"save too large", "PUT /v1/games/saves/a HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413,
