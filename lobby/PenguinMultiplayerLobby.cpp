@@ -71,6 +71,7 @@ void PenguinMultiplayerLobby::StopLobbyFlows() {
     isReconnecting = false;
     isRecreatingLobby = false;
     pendingSwitchCode_.clear();
+    relayCodeCheckDue_ = false;
     needRefreshRelay = false;
     onApplicationPause = false;
     relayRefreshTimer = 0;

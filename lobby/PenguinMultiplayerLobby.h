@@ -194,6 +194,7 @@ private:
     engine::Task<> DeleteAtService(std::string lobbyId);
     void RelayLifetimeTick();
     void StatusTick();
+    void FollowPublishedRelayCode();
     // Points the network transport at the relay for "udp"; false (logged) when it cannot.
     bool UseRelay(const online::Allocation& allocation);
     online::OnlineServices& Online() const;
@@ -203,6 +204,9 @@ private:
     uint64_t sessionEpoch_ = 0;       // moves on with every way out
     bool hostRole_ = false;           // this device created (or recreated) the current lobby
     std::string pendingSwitchCode_;   // a newer code for the switch under way
+    // A change event named another relay code: followed on the next frame, once every event of
+    // the same answer is applied (a refresh taken back names the old code again right after).
+    bool relayCodeCheckDue_ = false;
     std::string subscribedLobbyId_;   // the lobby the change-event subscription is for
     int vanishedAnswers_ = 0;         // a guest's reconnection reads that found no lobby
     bool roomPanelMissingLogged_ = false;

@@ -30,7 +30,17 @@ void PenguinMultiplayerLobby::Update() {
             engine::Format("[UpdatePlayerLobbyData] Sending queued update - Name: {0}, Skin: {1}", name, skin));
         UpdatePlayerLobbyData(name, skin);
     }
+    FollowPublishedRelayCode();
     HandleHeartBeat();
+}
+
+void PenguinMultiplayerLobby::FollowPublishedRelayCode() {
+    if (!relayCodeCheckDue_) return;
+    relayCodeCheckDue_ = false;
+    if (!joinLobby || IsLobbyHost()) return;
+    auto relay = joinLobby->data.find(LOBBY_RELAY_KEYNAME);
+    if (relay == joinLobby->data.end()) return;
+    if (relay->second.value != currentRelayCode) ClientMenyesuaikanDenganCurrentRelayCode(relay->second.value);
 }
 
 void PenguinMultiplayerLobby::StatusTick() {
@@ -224,7 +234,7 @@ void PenguinMultiplayerLobby::OnLobbyChangedEvent(const online::LobbyChanges& ch
     if (!changes.LobbyDataChanged() || !joinLobby) return;
     auto relay = joinLobby->data.find(LOBBY_RELAY_KEYNAME);
     if (relay == joinLobby->data.end()) return;
-    if (relay->second.value != currentRelayCode) ClientMenyesuaikanDenganCurrentRelayCode(relay->second.value);
+    if (relay->second.value != currentRelayCode) relayCodeCheckDue_ = true;
 }
 
 void PenguinMultiplayerLobby::UpdatePlayerIdToClientIdMapping() {

@@ -6,6 +6,7 @@
 #include "platform/online/reasons.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/click.h"
+#include "tests/lobby/holding_proxy.h"
 #include "tests/lobby/service_fixture.h"
 
 namespace lobbytest {
@@ -282,6 +283,84 @@ TEST_F(LifecycleTest, ARefreshAndAReconnectionNeverOverlap) {
             if (a["joinCode"] == l.currentRelayCode) return a["host"]["bound"] == true;
         return false;
     }));
+}
+
+// A refresh called off after its lobby write (the guest arrived on the old relay meanwhile): the
+// lobby names the old relay again and the guest stays with its host there, whether it heard of
+// the abandoned code before the host took it back or only after.
+TEST_F(LifecycleTest, ARefreshCalledOffAfterItsLobbyWritePublishesTheOldCodeAgain) {
+    struct Case {
+        const char* name;
+        bool guestHearsLate;  // the guest's change events wait until the old code is back
+    };
+    for (const Case c : {Case{"heard late", true}, Case{"heard first", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        HoldingProxy hostHop(srv->httpPort()), guestHop(srv->httpPort());
+        host->online().SetServerUrl(hostHop.url());
+        guest->online().SetServerUrl(guestHop.url());
+        std::string code = HostRoom();
+        ASSERT_FALSE(code.empty());
+        PenguinMultiplayerLobby& l = host->lobby();
+        const std::string oldRelay = l.currentRelayCode;
+        const int oldGeneration = l.relayGeneration;
+
+        // The refresh's lobby write waits on its way while the guest comes in on the old relay.
+        std::string written;
+        hostHop.HoldWhen([&](const std::string& method, const std::string& path, const std::string& body) {
+            bool lobbyData = method == "PATCH" && path.find("/players/") == std::string::npos &&
+                             path.size() > 5 && path.compare(path.size() - 5, 5, "/data") == 0;
+            if (lobbyData) written = body;
+            return lobbyData;
+        });
+        l.relayRefreshTimer = 109.9f;
+        ASSERT_TRUE(Run([&] { return hostHop.held() == 1; }, 10)) << host->Dump();
+        guest->Do([code](PenguinMultiplayerLobby& g) { g.JoinLobbyWithCode(code); });
+        ASSERT_TRUE(Run([&] { return BothConnected(); })) << guest->Dump();
+        if (c.guestHearsLate) {
+            guestHop.HoldWhen([](const std::string& method, const std::string& path, const std::string&) {
+                return method == "GET" && path.find("/events") != std::string::npos;
+            });
+            ASSERT_TRUE(Run([&] { return guestHop.held() > 0; }, 5));
+        }
+        hostHop.Release();
+        if (c.guestHearsLate) {
+            // The guest is still on the old relay when the host checks, so the host takes its
+            // new code back.
+            ASSERT_TRUE(Run([&] { return host->Count("Restoring the published relay code: " + oldRelay) == 1 &&
+                                         !l.isRefreshingRelay; }, 10))
+                << host->Dump();
+        } else {
+            // The guest may leave the old relay before the host checks; either way both end on one.
+            ASSERT_TRUE(Run([&] { return !l.isRefreshingRelay; }, 10)) << host->Dump();
+        }
+        guestHop.Release();
+
+        // The guest ends on the relay the host runs on, which the lobby names again.
+        RunFor(12);
+        ASSERT_TRUE(Run([&] { return BothConnected() && !guest->lobby().RelayChangeRunning(); }, 20))
+            << guest->Dump();
+        const std::string hostRelay = l.currentRelayCode;
+        EXPECT_EQ(guest->lobby().currentRelayCode, hostRelay);
+        json lobby = OnlyLobby();
+        EXPECT_EQ(lobby["data"]["PenguinLobby"]["value"], hostRelay);
+        EXPECT_EQ(lobby["data"]["RelayGeneration"]["value"], std::to_string(l.relayGeneration));
+        ASSERT_NE(written.find(PenguinMultiplayerLobby::RELAY_GENERATION_KEYNAME), std::string::npos) << written;
+        json relay = AdminRelay();
+        bool hostBound = false;
+        for (const json& a : relay["allocations"])
+            if (a["joinCode"] == hostRelay)
+                hostBound = a["host"]["bound"].get<bool>() && a["joiner"]["playerId"] == guest->online().PlayerId();
+        EXPECT_TRUE(hostBound) << relay.dump(1);
+        EXPECT_EQ(guest->Count("Failed to join new relay"), 0);
+        if (c.guestHearsLate) {
+            // The old code is back, and the guest never left its host for the abandoned one.
+            EXPECT_EQ(hostRelay, oldRelay);
+            EXPECT_EQ(l.relayGeneration, oldGeneration);
+            EXPECT_EQ(guest->Count("Reconnecting to new relay"), 0) << guest->Dump();
+        }
+    }
 }
 
 }  // namespace
