@@ -186,6 +186,9 @@ private:
     void EndGuestRoom(const std::string& why, bool notice);
     void OnKickedFromLobby();
     engine::Task<> RemoveSelfAtService(std::string lobbyId);
+    // A guest out of its lobby while the link stood: the host's word (kick, close) ends the room;
+    // a link that drops without it ends the room as for a host that left.
+    engine::Task<> AwaitHostWord(uint64_t epoch);
     // The flows of the lobby current when `epoch` was read are still wanted.
     bool Current(uint64_t epoch) const { return epoch == sessionEpoch_; }
     // Stops every flow of the current lobby (they check the epoch after each wait) and their flags.

@@ -108,9 +108,24 @@ void PenguinMultiplayerLobby::OnKickedFromLobby() {
         // Still connected: the host's kick or close reaches this device over the network and
         // takes it to the menu; only the lobby record ends here.
         EndLobby("removed from the lobby", false);
+        AwaitHostWord(sessionEpoch_);
         return;
     }
     EndGuestRoom("the lobby is gone", true);
+}
+
+engine::Task<> PenguinMultiplayerLobby::AwaitHostWord(uint64_t epoch) {
+    engine::Ref<PenguinMultiplayerLobby> self(this);
+    for (;;) {
+        co_await engine::Delay(250);
+        if (!self || !Current(epoch) || phase != LobbyPhase::None) co_return;
+        PenguinMultiplayerManager* roster = PenguinMultiplayerManager::Instance.get();
+        if (!roster || !roster->onLobbyActiveted) co_return;  // the host's word came
+        net::NetworkManager* nm = net::NetworkManager::Singleton();
+        if (nm && nm->IsConnectedClient()) continue;
+        EndGuestRoom("the link to the host is gone", false);
+        co_return;
+    }
 }
 
 void PenguinMultiplayerLobby::EndGuestRoom(const std::string& why, bool notice) {

@@ -6,6 +6,7 @@
 // penguins in the same places). Then the guest is killed and the host must tell its player and
 // go back to the menu.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,9 +144,10 @@ protected:
     fs::path RunDump(const std::string& who, int i) const { return dir / (who + "-run-" + std::to_string(i) + ".json"); }
 
     // The server's HTTP address once it has printed its ports.
-    std::string StartServer() {
-        EXPECT_TRUE(server.Start({SNOWVAULT_SERVER_BIN, "--port", "0", "--relay-port", "0", "--quiet"},
-                                 (dir / "server.out").string(), (dir / "server.err").string()));
+    std::string StartServer(bool admin = false) {
+        std::vector<std::string> args = {SNOWVAULT_SERVER_BIN, "--port", "0", "--relay-port", "0", "--quiet"};
+        if (admin) args.push_back("--admin");
+        EXPECT_TRUE(server.Start(args, (dir / "server.out").string(), (dir / "server.err").string()));
         std::regex http("http ([0-9.]+):([0-9]+)");
         for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
             std::smatch m;
@@ -164,6 +167,13 @@ protected:
                         std::to_string(frames), "--server", url, "--script", (dir / (who + ".txt")).string(),
                         "--dump", (dir / (who + "-final.json")).string()},
                        (dir / (who + ".out")).string(), (dir / (who + ".err")).string());
+    }
+
+    // The server's admin view at `path` ("/admin/lobbies"), or null.
+    json Admin(const std::string& url, const std::string& path) {
+        httplib::Client client(url);
+        auto r = client.Get(path.c_str());
+        return r && r->status == 200 ? json::parse(r->body, nullptr, false) : json();
     }
 
     // Waits for `done` on the file's dump, re-read every 100 ms, up to `limit`.
@@ -333,5 +343,144 @@ TEST_F(ProcessesE2E, AHostAndAGuestMeetThroughTheServerSeeOneWorldAndTheHostRetu
     ASSERT_TRUE(final);
     EXPECT_EQ((*final)["scene"], "Menu");
 }
+
+// The host leaves a room its guest is in, by "Leave room" or by vanishing with its lobby: the
+// guest's screen tells its player, goes back to the lobby entry screen and nothing of the room
+// runs on in either game (no repair, no hosting, no heartbeat, no relay refresh); the server
+// holds no lobby and no allocation.
+struct HostGone {
+    const char* name;
+    bool leaves;           // the host taps "Leave room" (else its process dies and its lobby expires)
+    const char* notice;    // what the guest's screen says
+};
+
+class HostGoneE2E : public ProcessesE2E, public ::testing::WithParamInterface<HostGone> {};
+
+// The log lines after `from` that tell of lobby work.
+std::string LobbyWorkAfter(const std::string& log, size_t from) {
+    std::string found;
+    std::istringstream lines(log.substr(std::min(from, log.size())));
+    for (std::string line; std::getline(lines, line);)
+        for (const char* part : {"eartbeat", "RelayLifetime", "elay allocation", "econnect", "as host",
+                                 "Continuous check", "join relay"})
+            if (line.find(part) != std::string::npos) {
+                found += line + "\n";
+                break;
+            }
+    return found;
+}
+
+TEST_P(HostGoneE2E, TheGuestIsToldReturnsToTheEntryScreenAndNothingRunsOn) {
+    const HostGone& c = GetParam();
+    std::string url = StartServer(true);
+    ASSERT_FALSE(url.empty()) << "the server printed no address";
+
+    constexpr int kLeave = 26 * kFps;       // the guest has joined by then
+    constexpr int kAfter = 20 * kFps;       // four rounds of the room's 5-second checks
+    std::vector<Line> hostScript = {
+        {kHostOpenRoom, "click PlayButton"},
+        {kHostOpenRoom + 30, "click ButtonOnline"},
+        {kHostOpenRoom + 60, "click ButtonCreate"},
+    };
+    if (c.leaves) hostScript.push_back({kLeave, "click ButtonLeaveRoom"});
+    for (int f = kFps; f < kLeave; f += kAfterEvery)
+        hostScript.push_back({f, "dump " + (dir / "host-lobby.json").string()});
+    WriteScript(dir / "host.txt", hostScript);
+    ASSERT_TRUE(StartGame(host, "host", url, kLeave + kAfter, 21));
+
+    std::string code;
+    ASSERT_TRUE(AwaitDump(
+        dir / "host-lobby.json",
+        [&](const json& d) {
+            const json* o = FindObject(d, [](const std::string& p) { return Leaf(p) == "TxtCodeRoom"; });
+            if (!o || FirstText(*o).empty() || FirstText(*o).find('-') != std::string::npos) return false;
+            code = FirstText(*o);
+            return true;
+        },
+        60s))
+        << "the host showed no room code";
+
+    // The guest joins and then reports what it shows every quarter second.
+    std::vector<Line> guestScript = {
+        {kGuestJoin, "click PlayButton"},
+        {kGuestJoin + 30, "click ButtonOnline"},
+        {kGuestJoin + 60, "click InputCode"},
+        {kGuestJoin + 70, "type " + code},
+        {kGuestJoin + 90, "click ButtonJoin"},
+    };
+    for (int f = kFps; f < kLeave + kAfter; f += kAfterEvery)
+        guestScript.push_back({f, "dump " + (dir / "guest-now.json").string()});
+    WriteScript(dir / "guest.txt", guestScript);
+    ASSERT_TRUE(StartGame(guest, "guest", url, kLeave + kAfter, 22));
+
+    // Both in the room: the server's lobby holds the two players, and the guest shows the room.
+    auto twoInTheRoom = [&] {
+        json lobbies = Admin(url, "/admin/lobbies");
+        return lobbies.is_object() && lobbies["lobbies"].size() == 1 && lobbies["lobbies"][0]["players"].size() == 2;
+    };
+    for (auto end = std::chrono::steady_clock::now() + 40s; !twoInTheRoom() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(twoInTheRoom()) << Admin(url, "/admin/lobbies").dump(1);
+    auto inRoom = AwaitDump(
+        dir / "guest-now.json",
+        [&](const json& d) {
+            return FindObject(d, [](const std::string& p) { return p.find("OnLobbyActivated/ButtonLeaveRoom") != std::string::npos; });
+        },
+        20s);
+    ASSERT_TRUE(inRoom) << "the guest never showed the room";
+    ASSERT_TRUE(!HasText(*inRoom, c.notice));
+
+    if (!c.leaves) {
+        std::string lobbyId = Admin(url, "/admin/lobbies")["lobbies"][0]["id"];
+        host.Kill();
+        httplib::Client admin(url);
+        auto r = admin.Post(("/admin/lobbies/" + lobbyId + "/expire").c_str());
+        ASSERT_TRUE(r && r->status == 200);
+    }
+
+    // The guest's screen: the notice, then the entry screen without the room.
+    auto told = AwaitDump(dir / "guest-now.json", [&](const json& d) { return HasText(d, c.notice); }, 40s);
+    ASSERT_TRUE(told) << "the guest was never told";
+    auto told_at = std::chrono::steady_clock::now();
+    const std::string guestLog = ReadWholeFile((dir / "guest.err").string());
+    size_t ended = guestLog.find("[LobbyLifecycle] Lobby ended");
+    ASSERT_NE(ended, std::string::npos);
+    EXPECT_EQ(guest.Wait(std::chrono::seconds(kAfter / kFps + 30)), 0);
+    if (c.leaves) {
+        EXPECT_EQ(host.Wait(30s), 0);
+    }
+    EXPECT_GT(std::chrono::steady_clock::now() - told_at, 10s) << "the guest did not play on long enough to tell";
+    auto last = ReadDump(dir / "guest-final.json");
+    ASSERT_TRUE(last);
+    EXPECT_EQ((*last)["scene"], "Menu");
+    EXPECT_FALSE(FindObject(*last, [](const std::string& p) { return p.find("OnLobbyActivated") != std::string::npos; }))
+        << "the room is still shown";
+    EXPECT_TRUE(FindObject(*last, [](const std::string& p) { return Leaf(p) == "ButtonJoin"; }))
+        << "the lobby entry screen is not shown";
+
+    // Nothing of the room ran on after it ended, in either game.
+    const std::string fullGuestLog = ReadWholeFile((dir / "guest.err").string());
+    size_t endLine = fullGuestLog.find('\n', ended);
+    EXPECT_EQ(LobbyWorkAfter(fullGuestLog, endLine), "");
+    if (c.leaves) {
+        const std::string hostLog = ReadWholeFile((dir / "host.err").string());
+        size_t hostEnded = hostLog.find("[LobbyLifecycle] Lobby ended");
+        ASSERT_NE(hostEnded, std::string::npos);
+        EXPECT_EQ(LobbyWorkAfter(hostLog, hostLog.find('\n', hostEnded)), "");
+    }
+    // The server holds nothing of the room once a dead host's binding has gone silent.
+    auto serverClean = [&] {
+        json lobbies = Admin(url, "/admin/lobbies"), relay = Admin(url, "/admin/relay");
+        return lobbies.is_object() && lobbies["lobbies"].empty() && relay.is_object() && relay["allocations"].empty();
+    };
+    for (auto end = std::chrono::steady_clock::now() + 20s; !serverClean() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(250ms);
+    EXPECT_TRUE(serverClean()) << Admin(url, "/admin/lobbies").dump(1) << Admin(url, "/admin/relay").dump(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostGoneE2E,
+                         ::testing::Values(HostGone{"LeaveRoom", true, "Host has disconnected!"},
+                                           HostGone{"Vanished", false, "Host has disconnected!"}),
+                         [](const ::testing::TestParamInfo<HostGone>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -192,6 +192,8 @@ TEST_F(LifecycleTest, AKickedGuestOrAClosedLobbyEndsTheGuestsLobby) {
         ExpectNoLobby(*guest);
         EXPECT_FALSE(Active(*guest, kRoomGroup));
         ExpectSilence(*guest, 130);
+        // The host's word ended the room: not taken for a host that vanished.
+        EXPECT_FLOAT_EQ(Alpha(*guest, kHostGone), 0);
         EXPECT_EQ(host->lobby().phase, c.playersLeft ? Phase::Hosting : Phase::None);
         EXPECT_EQ(host->network().IsHost(), c.playersLeft > 0);
     }
