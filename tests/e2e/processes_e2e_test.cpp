@@ -62,6 +62,19 @@ void WriteScript(const fs::path& file, std::vector<Line> lines) {
     for (auto& l : lines) out << l.frame << ' ' << l.text << '\n';
 }
 
+// The host's taps that open a room, and the guest's that join it by its code.
+std::vector<Line> OpenRoomLines() {
+    return {{kHostOpenRoom, "click PlayButton"}, {kHostOpenRoom + 30, "click ButtonOnline"},
+            {kHostOpenRoom + 60, "click ButtonCreate"}};
+}
+std::vector<Line> JoinRoomLines(const std::string& code) {
+    return {{kGuestJoin, "click PlayButton"},
+            {kGuestJoin + 30, "click ButtonOnline"},
+            {kGuestJoin + 60, "click InputCode"},
+            {kGuestJoin + 70, "type " + code},
+            {kGuestJoin + 90, "click ButtonJoin"}};
+}
+
 std::optional<json> ReadDump(const fs::path& file) {
     std::string text = ReadWholeFile(file.string());
     if (text.empty()) return std::nullopt;
@@ -194,16 +207,14 @@ TEST_F(ProcessesE2E, AHostAndAGuestMeetThroughTheServerSeeOneWorldAndTheHostRetu
     // The host: open a room, get ready, later pick the endless run and jump. It reports what it
     // shows in dumps: the lobby every quarter second until the run, the run, and then the notice
     // and the menu after the guest has gone.
-    std::vector<Line> hostScript = {
-        {kHostOpenRoom, "click PlayButton"},
-        {kHostOpenRoom + 30, "click ButtonOnline"},
-        {kHostOpenRoom + 60, "click ButtonCreate"},
+    std::vector<Line> hostScript = OpenRoomLines();
+    hostScript.insert(hostScript.end(), {
         {kHostReady, "click ButtonReady"},
         {kHostChooseEndless, "click ButtonEndless"},
         {kRunJump, "keydown space"},
         {kRunJump + 40, "keyup space"},
         {kRunDump, "screenshot " + (dir / "host-run.png").string()},
-    };
+    });
     for (int i = 0; i < kRunDumps; ++i)
         hostScript.push_back({kRunDump + i * kAfterEvery, "dump " + RunDump("host", i).string()});
     for (int f = kFps; f < kHostChooseEndless; f += kAfterEvery)
@@ -248,18 +259,14 @@ TEST_F(ProcessesE2E, AHostAndAGuestMeetThroughTheServerSeeOneWorldAndTheHostRetu
         double s = std::chrono::duration<double>(hostWall(hostFrame) - guestStarted - startUp).count();
         return static_cast<int>(std::lround(s * kFps));
     };
-    std::vector<Line> guestScript = {
-        {kGuestJoin, "click PlayButton"},
-        {kGuestJoin + 30, "click ButtonOnline"},
-        {kGuestJoin + 60, "click InputCode"},
-        {kGuestJoin + 70, "type " + code},
-        {kGuestJoin + 90, "click ButtonJoin"},
+    std::vector<Line> guestScript = JoinRoomLines(code);
+    guestScript.insert(guestScript.end(), {
         {kGuestReady, "click ButtonReady"},
         // The front penguin jumps further, onto the first floe.
         {guestFrame(kRunJump + kGuestJumpAfter), "keydown space"},
         {guestFrame(kRunJump + kGuestJumpAfter) + 55, "keyup space"},
         {guestFrame(kRunDump), "screenshot " + (dir / "guest-run.png").string()},
-    };
+    });
     for (int i = 0; i < kRunDumps; ++i)
         guestScript.push_back({guestFrame(kRunDump) + i * kAfterEvery, "dump " + RunDump("guest", i).string()});
     WriteScript(dir / "guest.txt", guestScript);
@@ -377,11 +384,7 @@ TEST_P(HostGoneE2E, TheGuestIsToldReturnsToTheEntryScreenAndNothingRunsOn) {
 
     constexpr int kLeave = 26 * kFps;       // the guest has joined by then
     constexpr int kAfter = 20 * kFps;       // four rounds of the room's 5-second checks
-    std::vector<Line> hostScript = {
-        {kHostOpenRoom, "click PlayButton"},
-        {kHostOpenRoom + 30, "click ButtonOnline"},
-        {kHostOpenRoom + 60, "click ButtonCreate"},
-    };
+    std::vector<Line> hostScript = OpenRoomLines();
     if (c.leaves) hostScript.push_back({kLeave, "click ButtonLeaveRoom"});
     for (int f = kFps; f < kLeave; f += kAfterEvery)
         hostScript.push_back({f, "dump " + (dir / "host-lobby.json").string()});
@@ -401,13 +404,7 @@ TEST_P(HostGoneE2E, TheGuestIsToldReturnsToTheEntryScreenAndNothingRunsOn) {
         << "the host showed no room code";
 
     // The guest joins and then reports what it shows every quarter second.
-    std::vector<Line> guestScript = {
-        {kGuestJoin, "click PlayButton"},
-        {kGuestJoin + 30, "click ButtonOnline"},
-        {kGuestJoin + 60, "click InputCode"},
-        {kGuestJoin + 70, "type " + code},
-        {kGuestJoin + 90, "click ButtonJoin"},
-    };
+    std::vector<Line> guestScript = JoinRoomLines(code);
     for (int f = kFps; f < kLeave + kAfter; f += kAfterEvery)
         guestScript.push_back({f, "dump " + (dir / "guest-now.json").string()});
     WriteScript(dir / "guest.txt", guestScript);
