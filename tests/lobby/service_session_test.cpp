@@ -276,6 +276,8 @@ TEST_F(LobbyServiceTest, RelayJoinDiagnosisNamesTheReason) {
 
 TEST_F(LobbyServiceTest, LeaveAndDeleteClearTheLobbyOnlyWhenTheServiceAgrees) {
     Pair();
+    // The change subscription is made after the join; a leave must find it there to end it.
+    ASSERT_TRUE(Run([&] { return guest->lobby().lobbyEvents != nullptr; }));
     // A refused leave keeps the record.
     Fault("removePlayer", 1, online::kLobbyInternal);
     guest->Do([](PenguinMultiplayerLobby& l) { l.LeaveLobby(); });
