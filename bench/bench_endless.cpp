@@ -62,7 +62,7 @@ public:
         o.frames = kRunUp;
         o.script = (dir_ / "menu.txt").string();
         game_ = std::make_unique<app::Game>(o);
-        game_->engine().setLogSink([](engine::LogLevel, const std::string&) {});
+        logSink_ = game_->engine().AddLogSink([](engine::LogLevel, const std::string&) {});
         if (!game_->Start() || app::RunHeadless(*game_, o) != 0) return;
         engine::Engine::Scope scope(engine());
         GameControl* gc = GameControl::inst.get();
@@ -121,6 +121,7 @@ private:
     size_t next_ = 0;
     long frame_ = 0;
     bool ok_ = false;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 struct Medians {

@@ -38,7 +38,7 @@ struct Pair {
 
     Pair(bool enet, int boxes) {
         for (engine::Engine* e : {&host, &guest}) {
-            e->setLogSink([](engine::LogLevel, const std::string&) {});
+            logSinks_.push_back(e->AddLogSink([](engine::LogLevel, const std::string&) {}));
             auto* list = e == &host ? &hostBoxes : &guestBoxes;
             e->RegisterScene("Bench", [list, boxes] {
                 for (int i = 0; i < boxes; ++i) {
@@ -74,6 +74,7 @@ struct Pair {
         guest.Step(1.0 / 60);
         hub->Advance(1.0 / 60);
     }
+    std::vector<engine::LogSinkHandle> logSinks_;
 };
 
 void RoundTrips(benchmark::State& state, bool enet) {

@@ -214,8 +214,9 @@ Run RunOnce(uint32_t seed, bool penguinSmoothing) {
     engine::Engine host, guest;
     CountingTransport* transports[2] = {nullptr, nullptr};
     int index = 0;
+    std::vector<engine::LogSinkHandle> sinks;
     for (engine::Engine* e : {&host, &guest}) {
-        e->setLogSink([](engine::LogLevel, const std::string&) {});
+        sinks.push_back(e->AddLogSink([](engine::LogLevel, const std::string&) {}));
         e->RegisterScene("Arena", [] {});
         e->LoadSceneNow("Arena");
         e->RegisterTemplate("Penguin", [penguinSmoothing] {

@@ -33,7 +33,6 @@ Engine& Engine::Current() {
     return *tlsCurrent;
 }
 Engine* Engine::CurrentOrNull() { return tlsCurrent; }
-Engine* CurrentEnginePtr() { return tlsCurrent; }
 
 Engine::Scope::Scope(Engine& e) : previous(tlsCurrent) { tlsCurrent = &e; }
 Engine::Scope::~Scope() { tlsCurrent = previous; }
@@ -53,6 +52,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     }
     dontDestroy_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     dontDestroy_->loaded_ = true;
+    mailbox_->engine_ = this;
 }
 
 Engine::~Engine() {
@@ -67,15 +67,25 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r->h) r->h.destroy();
     routines_.clear();
-    for (auto& d : delays_) d.h.destroy();
-    delays_.clear();
-    for (auto h : nextFrameResumes_) h.destroy();
-    nextFrameResumes_.clear();
-    posts_.clear();
+    // Suspended tasks go while the services they use still exist; the queues only refer to them.
+    DestroyTaskFrames();
     hooks_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
     slots_.clear();
+    DestroyTaskFrames();  // any a service started while it went
+    {
+        std::lock_guard<std::mutex> l(taskMutex_);
+        closed_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> l(mailbox_->mutex_);
+        mailbox_->engine_ = nullptr;  // completions arriving from now on are dropped
+    }
+    {
+        std::lock_guard<std::mutex> l(postMutex_);
+        posts_.clear();
+    }
     scenes_.clear();
     if (ownsDataDir_) {
         std::error_code ec;
@@ -760,6 +770,53 @@ void Engine::PostResume(std::coroutine_handle<> h) {
     Post([h] { h.resume(); });
 }
 
+bool EngineMailbox::Post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> l(mutex_);
+    if (!engine_) return false;
+    engine_->Post(std::move(fn));
+    return true;
+}
+
+bool Engine::RegisterTaskFrame(void* frame) {
+    std::lock_guard<std::mutex> l(taskMutex_);
+    if (closed_) return false;
+    taskFrames_.insert(frame);
+    return true;
+}
+
+void Engine::UnregisterTaskFrame(void* frame) {
+    std::lock_guard<std::mutex> l(taskMutex_);
+    taskFrames_.erase(frame);
+}
+
+size_t Engine::liveTaskFrames() const {
+    std::lock_guard<std::mutex> l(taskMutex_);
+    return taskFrames_.size();
+}
+
+void Engine::DestroyTaskFrames() {
+    // The queues hold handles of the frames destroyed below: drop them unresumed first.
+    delays_.clear();
+    nextFrameResumes_.clear();
+    {
+        std::lock_guard<std::mutex> l(postMutex_);
+        posts_.clear();
+    }
+    for (;;) {
+        void* frame = nullptr;
+        {
+            std::lock_guard<std::mutex> l(taskMutex_);
+            if (taskFrames_.empty()) break;
+            frame = *taskFrames_.begin();
+        }
+        // Unregisters itself, and destroys its awaiters with it.
+        std::coroutine_handle<>::from_address(frame).destroy();
+    }
+    // Destroyed frames may have posted the destruction of frames already gone.
+    std::lock_guard<std::mutex> l(postMutex_);
+    posts_.clear();
+}
+
 void Engine::ScheduleDelay(double realMs, std::coroutine_handle<> h) {
     delays_.push_back({time_.unscaledTime + std::max(0.0, realMs) / 1000.0, ++delaySeq_, h});
 }
@@ -792,15 +849,31 @@ void Engine::DrainPosts() {
     for (auto& d : due) Safely(nullptr, [&] { d.h.resume(); });
 }
 
-void Delay::await_suspend(std::coroutine_handle<> h) const { Engine::Current().ScheduleDelay(ms, h); }
-void Yield::await_suspend(std::coroutine_handle<> h) const { Engine::Current().ScheduleNextFrame(h); }
+void Delay::Schedule(std::coroutine_handle<> h) const { Engine::Current().ScheduleDelay(ms, h); }
+void Yield::Schedule(std::coroutine_handle<> h) const { Engine::Current().ScheduleNextFrame(h); }
 
-void PostResume(Engine* engine, std::coroutine_handle<> h) {
-    if (engine) engine->PostResume(h);
+namespace detail {
+std::shared_ptr<EngineMailbox> CurrentMailbox() { return tlsCurrent ? tlsCurrent->mailbox() : nullptr; }
+
+void PostResume(const std::shared_ptr<EngineMailbox>& mailbox, std::coroutine_handle<> h) {
+    if (mailbox) mailbox->Post([h] { h.resume(); });
     else h.resume();
 }
 
-namespace detail {
+void PostDestroy(const std::shared_ptr<EngineMailbox>& mailbox, std::coroutine_handle<> h) {
+    if (mailbox) mailbox->Post([h] { h.destroy(); });
+    else h.destroy();
+}
+
+Engine* RegisterTaskFrame(void* frame) {
+    Engine* e = tlsCurrent;
+    return e && e->RegisterTaskFrame(frame) ? e : nullptr;
+}
+
+void UnregisterTaskFrame(Engine* engine, void* frame) {
+    if (engine) engine->UnregisterTaskFrame(frame);
+}
+
 void ReportUnobservedTaskError(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -811,6 +884,35 @@ void ReportUnobservedTaskError(std::exception_ptr e) {
     }
 }
 }  // namespace detail
+
+// ---------------------------------------------------------------- log sinks
+
+LogSinkHandle Engine::AddLogSink(LogSink sink) {
+    auto entry = std::make_shared<LogSinkHandle::Entry>();
+    entry->sink = std::move(sink);
+    std::lock_guard<std::mutex> l(sinkMutex_);
+    sinks_.push_back(entry);
+    return LogSinkHandle(std::move(entry));
+}
+
+bool Engine::DeliverToSinks(LogLevel level, const std::string& message) {
+    std::vector<std::shared_ptr<LogSinkHandle::Entry>> sinks;
+    {
+        std::lock_guard<std::mutex> l(sinkMutex_);
+        // A removed sink's entry is kept alive only by this list.
+        sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [](auto& e) { return e.use_count() == 1; }),
+                     sinks_.end());
+        sinks = sinks_;
+    }
+    bool delivered = false;
+    for (auto& e : sinks) {
+        std::lock_guard<std::recursive_mutex> l(e->mutex);
+        if (!e->sink) continue;
+        e->sink(level, message);
+        delivered = true;
+    }
+    return delivered;
+}
 
 // ---------------------------------------------------------------- pause
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -33,6 +34,22 @@
 #include "platform/engine/transform.h"
 
 namespace engine {
+
+struct LogSinkHandle::Entry {
+    std::recursive_mutex mutex;  // held while a line is delivered (a sink may log again)
+    LogSink sink;
+};
+
+// Reaches an engine's main-thread queue from any thread; answers false once the engine is gone.
+class EngineMailbox {
+public:
+    bool Post(std::function<void()> fn);
+
+private:
+    friend class Engine;
+    std::mutex mutex_;
+    Engine* engine_ = nullptr;
+};
 
 struct EngineConfig {
     std::filesystem::path dataDir;   // persistent data folder; empty = a fresh temp folder
@@ -76,8 +93,16 @@ public:
     TimeState& time() { return time_; }
     RandomGenerator& random() { return random_; }
     ResourceRegistry& resources() { return *config_.resources; }
-    void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
-    const LogSink& logSink() const { return logSink_; }
+    // Sends the lines logged while this engine is current to `sink` (instead of stderr) until
+    // the handle goes; with several sinks installed, each gets every line.
+    [[nodiscard]] LogSinkHandle AddLogSink(LogSink sink);
+    // Hands a line to the installed sinks; false when there are none.
+    bool DeliverToSinks(LogLevel level, const std::string& message);
+
+    // This engine's main-thread queue as other threads may keep it (it outlives the engine).
+    const std::shared_ptr<EngineMailbox>& mailbox() const { return mailbox_; }
+    // Task frames started on this engine and not finished yet (suspended, or running now).
+    size_t liveTaskFrames() const;
 
     // --- scenes ---
     void RegisterScene(const std::string& name, std::function<void()> builder);
@@ -138,6 +163,9 @@ public:
     void PostResume(std::coroutine_handle<> h);
     void ScheduleDelay(double realMs, std::coroutine_handle<> h);
     void ScheduleNextFrame(std::coroutine_handle<> h);
+    // Internal to tasks: the frames this engine destroys when it goes.
+    bool RegisterTaskFrame(void* frame);
+    void UnregisterTaskFrame(void* frame);
 
     // Raises OnApplicationPause(paused) on every awake component.
     void RaiseApplicationPause(bool paused);
@@ -183,11 +211,17 @@ private:
     void DrainPosts();
     void WakeBatch(std::vector<Ref<Component>>& batch);
     void UnloadScene(Scene* s);
+    void DestroyTaskFrames();
 
     EngineConfig config_;
     TimeState time_;
     RandomGenerator random_;
-    LogSink logSink_;
+    std::mutex sinkMutex_;
+    std::vector<std::shared_ptr<LogSinkHandle::Entry>> sinks_;
+    std::shared_ptr<EngineMailbox> mailbox_ = std::make_shared<EngineMailbox>();
+    mutable std::mutex taskMutex_;
+    std::unordered_set<void*> taskFrames_;
+    bool closed_ = false;  // shutting down: tasks started now are not kept
     bool quit_ = false;
     bool appPaused_ = false;
     uint64_t objectSeq_ = 0;

@@ -19,12 +19,18 @@ const char* Prefix(LogLevel l) {
 }
 }  // namespace
 
+void LogSinkHandle::Reset() {
+    if (!e_) return;
+    {
+        std::lock_guard<std::recursive_mutex> l(e_->mutex);
+        e_->sink = nullptr;
+    }
+    e_.reset();
+}
+
 void Log(LogLevel level, const std::string& message) {
     Engine* e = Engine::CurrentOrNull();
-    if (e && e->logSink()) {
-        e->logSink()(level, message);
-        return;
-    }
+    if (e && e->DeliverToSinks(level, message)) return;
     std::lock_guard<std::mutex> l(gStderrMutex);
     std::cerr << Prefix(level) << message << '\n';
 }

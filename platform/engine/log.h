@@ -1,6 +1,7 @@
 // Engine log: "[info] ...", "[warning] ...", "[error] ..." on stderr, or into the current engine's sink.
 #pragma once
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -12,6 +13,29 @@ enum class LogLevel { Info, Warning, Error };
 
 // A sink receives every line logged while its engine is current (tests capture with it).
 using LogSink = std::function<void(LogLevel, const std::string&)>;
+
+// Keeps an installed sink in place; the sink is removed when the handle goes (or on Reset),
+// so an engine never logs into a sink whose owner is gone. Safe to outlive the engine.
+class LogSinkHandle {
+public:
+    struct Entry;
+    LogSinkHandle() = default;
+    explicit LogSinkHandle(std::shared_ptr<Entry> e) : e_(std::move(e)) {}
+    ~LogSinkHandle() { Reset(); }
+    LogSinkHandle(LogSinkHandle&& o) noexcept = default;
+    LogSinkHandle& operator=(LogSinkHandle&& o) noexcept {
+        if (this != &o) { Reset(); e_ = std::move(o.e_); }
+        return *this;
+    }
+    LogSinkHandle(const LogSinkHandle&) = delete;
+    LogSinkHandle& operator=(const LogSinkHandle&) = delete;
+    // Removes the sink now; a line being delivered to it on another thread finishes first.
+    void Reset();
+    explicit operator bool() const { return static_cast<bool>(e_); }
+
+private:
+    std::shared_ptr<Entry> e_;
+};
 
 void Log(LogLevel level, const std::string& message);
 inline void LogInfo(const std::string& m) { Log(LogLevel::Info, m); }

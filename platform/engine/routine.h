@@ -27,6 +27,7 @@ struct RoutineWait {
 class Routine {
 public:
     struct promise_type {
+        using routine_tag = void;
         RoutineWait wait;
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

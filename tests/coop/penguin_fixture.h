@@ -51,7 +51,7 @@ struct SceneOptions {
 
 struct Peer {
     explicit Peer(std::string name) : label(std::move(name)) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error)
                 errors.push_back(m);
             else if (level == engine::LogLevel::Warning)
@@ -115,6 +115,7 @@ struct Peer {
     std::vector<PenguinSpawner*> Spawners() {
         return In([] { return engine::FindObjectsOfType<PenguinSpawner>(); });
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 inline std::shared_ptr<render::Sprite> NamedSprite(const std::string& name) {

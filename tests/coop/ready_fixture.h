@@ -62,7 +62,7 @@ inline engine::GameObject* FindIn(engine::Engine& engine, const std::string& pat
 struct Device {
     static engine::EngineConfig Config() { return engine::EngineConfig{}; }
     explicit Device(std::string l) : label(std::move(l)), engine(Config()) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
             else if (level == engine::LogLevel::Warning) warnings.push_back(m);
             else infos.push_back(m);
@@ -133,6 +133,7 @@ struct Device {
         auto it = s->playerReadyDictionary.find(clientId);
         return it == s->playerReadyDictionary.end() ? -1 : (it->second ? 1 : 0);
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 // A small skin catalogue: entry i is skin i+1, its sheet sprites named "<i+1>/<n>".

@@ -65,7 +65,7 @@ struct Peer {
     }
     Peer(std::string label, const PeerOptions& o)
         : label(std::move(label)), options(o), engine(Config(o.dataDir)) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error)
                 errors.push_back(m);
             else if (level == engine::LogLevel::Warning)
@@ -120,6 +120,7 @@ struct Peer {
         auto it = std::find(infos.begin(), infos.end(), line);
         return it == infos.end() ? -1 : static_cast<int>(it - infos.begin());
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 inline PenguinData Record(uint64_t clientId, int skin, const std::string& name,

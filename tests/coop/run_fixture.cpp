@@ -30,7 +30,7 @@ RunPeer::RunPeer(std::string name, std::shared_ptr<engine::ResourceRegistry> res
           return c;
       }()),
       nm(engine.Service<net::NetworkManager>()) {
-    engine.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.push_back({level, m}); });
+    logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.push_back({level, m}); });
 }
 
 int RunPeer::Count(const std::string& text) const {

@@ -34,6 +34,7 @@ struct RunPeer {
     std::vector<LogLine> logs;
     engine::Engine engine;
     net::NetworkManager& nm;
+    engine::LogSinkHandle logSink_;  // after engine and logs: removed before either goes
 
     template <class F>
     auto In(F&& fn) {

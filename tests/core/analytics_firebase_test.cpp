@@ -37,7 +37,7 @@ struct FirebaseFixture : ::testing::Test {
     FirebaseManager* fm = nullptr;
 
     void SetUp() override {
-        eng.setLogSink([this](LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](LogLevel level, const std::string& m) {
             (level == LogLevel::Error ? errors : infos).push_back(m);
         });
         data = GameObject::Create("DATA")->AddComponent<DATA>();
@@ -71,6 +71,7 @@ struct FirebaseFixture : ::testing::Test {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 // ------------------------------------------------------------ every event, its name and parameters

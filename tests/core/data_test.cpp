@@ -28,7 +28,7 @@ struct Boot {
     DATA* data = nullptr;
     explicit Boot(const std::filesystem::path& dir, std::function<void()> before = {})
         : eng(EngineConfig{dir, true, 1, nullptr}) {
-        eng.setLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
         if (before) before();
         eng.RegisterScene("_FirstScene", [this] {
             GameObject::Create("PlayGames")->AddComponent<PlayGamesManager>();
@@ -38,6 +38,7 @@ struct Boot {
         eng.Step(1.0 / 60);
     }
     bool Logged(const std::string& s) const { return std::find(logs.begin(), logs.end(), s) != logs.end(); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 struct DataTest : ::testing::Test {

@@ -69,7 +69,7 @@ struct GameOverFixture : ::testing::Test {
     int hookGameOver = 0;
 
     void SetUp() override {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         eng.RegisterTemplate("Floe", [] {
             GameObject* root = GameObject::Create("Floe");
             root->AddComponent<Platform>();
@@ -199,6 +199,7 @@ struct GameOverFixture : ::testing::Test {
         ASSERT_TRUE(nm->SetTransport(std::make_unique<net::MemoryTransport>(hub, "room")));
         ASSERT_TRUE(nm->StartHost());
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 // ------------------------------------------------------------------ best scores

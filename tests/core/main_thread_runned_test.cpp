@@ -24,7 +24,7 @@ struct MainThreadFixture : ::testing::Test {
     std::vector<std::string> order;
 
     void SetUp() override {
-        eng.setLogSink([this](LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](LogLevel level, const std::string& m) {
             if (level == LogLevel::Error) errors.push_back(m);
         });
         runner = GameObject::Create("MainThread")->AddComponent<MainThreadRunned>();
@@ -43,6 +43,7 @@ struct MainThreadFixture : ::testing::Test {
         t.join();
         return got;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(MainThreadFixture, ActionsPostedFromAnotherThreadRunInOrderOnTheMainThreadNextFrame) {

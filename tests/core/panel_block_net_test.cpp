@@ -55,7 +55,7 @@ TEST(PanelBlockOffline, ProceduresLogAndDoNothingWithoutTheNetwork) {
     engine::Engine eng;
     engine::Engine::Scope s(eng);
     std::vector<std::string> errors;
-    eng.setLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
+    auto sink = eng.AddLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
     auto* go = engine::GameObject::Create("PanelBlock");
     go->AddComponent<ui::Image>();
     auto* pb = go->AddComponent<PanelBlock>();

@@ -25,7 +25,7 @@ struct PanelBlockFixture : ::testing::Test {
     int clicks = 0;
 
     void SetUp() override {
-        eng.setLogSink([this](LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](LogLevel level, const std::string& m) {
             if (level == LogLevel::Error) errors.push_back(m);
         });
         auto* cam = GameObject::Create("Main Camera");
@@ -55,6 +55,7 @@ struct PanelBlockFixture : ::testing::Test {
         in.QueueEvent(input::InputEvent::PointerUp(p, 0));
         Frame();
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(PanelBlockFixture, FirstFramePublishesTheInstanceAndLetsInputPass) {

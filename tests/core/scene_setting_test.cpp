@@ -25,7 +25,7 @@ struct Boot : ::testing::Test {
     Engine::Scope scope{eng};
     SceneSetting* setting = nullptr;
     void SetUp() override {
-        eng.setLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
         eng.RegisterScene("_FirstScene", [this] {
             GameObject::Create("es")->AddComponent<ui::EventSystem>();
             GameObject* s = GameObject::Create("SceneSetting");
@@ -55,6 +55,7 @@ struct Boot : ::testing::Test {
     }
     std::string Scene() { return eng.activeScene()->name(); }
     bool Logged(const std::string& s) { return std::find(logs.begin(), logs.end(), s) != logs.end(); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(Boot, MigrationMovesLegacyCurrenciesOnce) {

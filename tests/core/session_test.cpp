@@ -56,7 +56,7 @@ struct Session : ::testing::Test {
     bool withWind = false;  // the wind draws from the shared generator when it starts
 
     void SetUp() override {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         for (const char* n : {"Floe0", "Floe1", "Floe2"}) RegisterFloe(eng, n);
         RegisterFloe(eng, "Moving0", -1, 2);
         RegisterFloe(eng, "Moving1", -1, 3);
@@ -116,6 +116,7 @@ struct Session : ::testing::Test {
         return out;
     }
     int Count(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(Session, TheFirstFrameBuildsTwoFloesAheadOfTheStartFloe) {

@@ -28,7 +28,7 @@ struct GameRun {
         o.frames = frames;
         o.seed = 3;
         game = std::make_unique<app::Game>(o);
-        game->engine().setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = game->engine().AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         if (before) {
             engine::Engine::Scope s(game->engine());
             before();
@@ -37,6 +37,7 @@ struct GameRun {
         rc = app::RunHeadless(*game, o);
     }
     bool Logged(const std::string& s) const { return std::find(logs.begin(), logs.end(), s) != logs.end(); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -104,9 +105,15 @@ TEST_F(BootTest, LegacyCurrenciesSurviveMigrationAndImportAndASecondRunRepeatsNo
     EXPECT_EQ(rec["fish"], 50);
 }
 
+// Lines a run logged; declare it before the game so the sink goes first.
+struct CapturedLog {
+    std::vector<std::string> lines;
+    engine::LogSinkHandle sink;
+};
+
 // Runs the game with a script (one event per line) and answers the game after the last frame.
 std::unique_ptr<app::Game> RunScript(const std::filesystem::path& dir, const std::string& script, long frames,
-                                     std::vector<std::string>* logs = nullptr, std::function<void()> before = {}) {
+                                     CapturedLog* logs = nullptr, std::function<void()> before = {}) {
     app::Options o;
     o.headless = true;
     o.dataDir = dir.string();
@@ -116,7 +123,8 @@ std::unique_ptr<app::Game> RunScript(const std::filesystem::path& dir, const std
     o.script = dir.string() + ".script";
     std::ofstream(o.script) << script;
     auto game = std::make_unique<app::Game>(o);
-    if (logs) game->engine().setLogSink([logs](engine::LogLevel, const std::string& m) { logs->push_back(m); });
+    if (logs)
+        logs->sink = game->engine().AddLogSink([logs](engine::LogLevel, const std::string& m) { logs->lines.push_back(m); });
     if (before) {
         engine::Engine::Scope s(game->engine());
         before();
@@ -140,11 +148,11 @@ class MenuPaths : public BootTest, public ::testing::WithParamInterface<MenuPath
 TEST_P(MenuPaths, LeadFromPlayToTheRunScene) {
     const MenuPath& p = GetParam();
     std::string script = std::string("200 click PlayButton\n210 click ") + p.who + "\n220 click " + p.mode + "\n";
-    std::vector<std::string> logs;
+    CapturedLog logs;
     auto game = RunScript(dir, script, 240, &logs);
     engine::Engine::Scope s(game->engine());
     EXPECT_EQ(game->engine().activeScene()->name(), p.scene);
-    EXPECT_NE(std::find(logs.begin(), logs.end(), std::string("scene loaded: ") + p.scene), logs.end());
+    EXPECT_NE(std::find(logs.lines.begin(), logs.lines.end(), std::string("scene loaded: ") + p.scene), logs.lines.end());
     ASSERT_NE(GameMode::gameMode(), nullptr);
     EXPECT_EQ(GameMode::gameMode()->gameType, GameMode::GameType::endless);
     EXPECT_EQ(GameMode::gameMode()->playerType, p.playerType);

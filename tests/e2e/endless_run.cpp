@@ -62,7 +62,7 @@ RunResult RunEndless(const std::filesystem::path& dir, const std::string& script
     app::Options o = e2e_support::HeadlessRun(dir, script, frames, kSeed);
     RunResult r;
     app::Game game(o);
-    game.engine().setLogSink([&r](engine::LogLevel, const std::string& m) { r.logs.push_back(m); });
+    auto sink = game.engine().AddLogSink([&r](engine::LogLevel, const std::string& m) { r.logs.push_back(m); });
     if (!game.Start()) return r;
     long frame = 0;
     game.engine().AddHook(engine::HookPhase::EndFrame, [&] {

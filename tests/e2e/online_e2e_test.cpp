@@ -47,7 +47,7 @@ struct Player {
         o.seed = seed;
         o.server = server;
         game = std::make_unique<app::Game>(o);
-        game->engine().setLogSink([this](engine::LogLevel, const std::string& s) {
+        logSink_ = game->engine().AddLogSink([this](engine::LogLevel, const std::string& s) {
             std::lock_guard<std::mutex> lock(m);
             logs.push_back(s);
         });
@@ -77,6 +77,7 @@ struct Player {
             return go != nullptr && ui::Click(go);
         });
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 class OnlineE2E : public ::testing::Test {

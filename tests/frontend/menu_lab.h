@@ -46,7 +46,7 @@ inline const std::vector<std::string> kTargetScenes = {
 class MenuLab : public ::testing::Test {
 protected:
     MenuLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
     }
 
     // Registers the target scenes but `missing`, three skins with icons "icon1".."icon3", and
@@ -195,6 +195,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace menu_test

@@ -84,7 +84,7 @@ inline std::shared_ptr<render::Sprite> NamedSprite(const std::string& name) {
 class ShopLab : public ::testing::Test {
 protected:
     ShopLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
     }
 
     // Registers the catalogue, the clips and the scenes, and wakes the process-wide objects.
@@ -264,6 +264,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace shop_test

@@ -31,7 +31,7 @@ inline std::shared_ptr<render::Sprite> NamedSprite(const std::string& name) {
 class SkinLab : public ::testing::Test {
 protected:
     SkinLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
     }
 
     // Registers the log (unless withLog is false) and skins 1..n, in the order given by `order`
@@ -111,6 +111,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace skin_test

@@ -52,7 +52,7 @@ inline std::shared_ptr<render::Sprite> NamedSprite(const std::string& name) {
 class WardrobeLab : public ::testing::Test {
 protected:
     WardrobeLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
     }
 
     void Boot() {
@@ -184,6 +184,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace wardrobe_test

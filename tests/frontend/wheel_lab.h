@@ -61,7 +61,7 @@ inline std::shared_ptr<render::Sprite> NamedSprite(const std::string& name) {
 class EngineLab : public ::testing::Test {
 protected:
     EngineLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
     }
     void Run(double seconds, double dt = kDt) {
         for (int i = 0, n = static_cast<int>(seconds / dt + 0.5); i < n; ++i) eng.Step(dt);
@@ -83,6 +83,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 class WheelLab : public EngineLab {

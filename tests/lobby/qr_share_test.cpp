@@ -93,7 +93,7 @@ TEST_F(QrTest, AShareEndsWhenTheSheetNeverTakesOrNeverReturnsTheFocus) {
 TEST(Clipboard, WithoutAWindowTheTextIsKeptInMemoryPerDeviceAndSaidOnce) {
     std::vector<std::string> lines;
     engine::Engine a, b;
-    a.setLogSink([&](engine::LogLevel, const std::string& m) { lines.push_back(m); });
+    auto sink = a.AddLogSink([&](engine::LogLevel, const std::string& m) { lines.push_back(m); });
     engine::Engine::Scope scope(a);
     ASSERT_FALSE(sdk::Clipboard::usesSystemClipboard());
     sdk::Clipboard& clip = a.Service<sdk::Clipboard>();

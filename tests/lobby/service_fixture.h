@@ -49,7 +49,7 @@ struct LogLine {
 class Device {
 public:
     Device(const std::string& name, uint16_t port, bool screens = false) : engine(Config()), screens_(screens) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& text) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& text) {
             logs.push_back({level, text, engine.time().unscaledTime});
         });
         engine::Engine::Scope scope(engine);
@@ -185,6 +185,7 @@ private:
         n->btnCloseIndependent = engine::GameObject::Create("BtnOk", &box->transform())->AddComponent<ui::Button>();
         notice = n;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 class LobbyServiceTest : public servertest::ServerTest {

@@ -27,7 +27,7 @@ enum class Body { None, Body2D, Body3D };
 class KelvaroTest : public ::testing::Test {
 protected:
     KelvaroTest() : scope_(engine_) {
-        engine_.setLogSink([this](engine::LogLevel level, const std::string& m) { logs_.emplace_back(level, m); });
+        logSink_ = engine_.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs_.emplace_back(level, m); });
     }
 
     // Builds the object; `configure` runs on the component's settings before it wakes.
@@ -97,6 +97,7 @@ protected:
     KelvaroNetcode* k_ = nullptr;
     physics::Rigidbody2D* rb2D_ = nullptr;
     physics::Rigidbody* rb3D_ = nullptr;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

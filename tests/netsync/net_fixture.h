@@ -51,7 +51,7 @@ private:
 
 struct SyncPeer {
     explicit SyncPeer(std::string name) : label(std::move(name)) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
         });
@@ -101,6 +101,7 @@ struct SyncPeer {
         });
     }
     std::vector<uint64_t> received;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 class NetSyncTest : public ::testing::Test {

@@ -35,7 +35,7 @@ struct AdsManagerFixture : ::testing::Test {
     Ads::Clock::time_point now = Ads::Clock::from_time_t(1769860800);  // 2026-01-31 12:00 UTC
 
     void SetUp() override {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             (level == engine::LogLevel::Info ? infos : warnings).push_back(m);
         });
         sdkAds.UpdateSettings([](sdk::AdsSettings& s) {
@@ -93,4 +93,5 @@ struct AdsManagerFixture : ::testing::Test {
     bool Logged(const std::string& line) const {
         return std::find(infos.begin(), infos.end(), line) != infos.end();
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };

@@ -47,7 +47,7 @@ struct Game {
         return c;
     }
     Game(const std::filesystem::path& dir, const std::string& serverUrl) : eng(Config(dir)) {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         eng.Service<online::OnlineServices>().SetServerUrl(serverUrl);
         engine::Engine::Scope scope(eng);
         // A second launch: no legacy import, so the file on disk is what loads.
@@ -95,6 +95,7 @@ struct Game {
         for (const auto& l : logs) s += l + "\n";
         return s;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 const std::string kSignedIn = "Plagameme : Success Login Playgames";

@@ -36,7 +36,7 @@ struct StoreBoot {
     // `before` runs ahead of the scene (store settings, files).
     explicit StoreBoot(const std::filesystem::path& dir, const std::function<void(StoreBoot&)>& before = {})
         : eng(engine::EngineConfig{dir, true, 1, nullptr}) {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         if (before) before(*this);
         eng.RegisterScene("_FirstScene", [this] {
             data = engine::GameObject::Create("DATA")->AddComponent<DATA>();
@@ -67,6 +67,7 @@ struct StoreBoot {
         Frames();
         return clicked;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 struct StoreTest : ::testing::Test {

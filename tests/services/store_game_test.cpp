@@ -33,7 +33,7 @@ struct Launch {
         o.dataDir = dir.string();
         o.seed = 5;
         game = std::make_unique<app::Game>(o);
-        game->engine().setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = game->engine().AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         EXPECT_TRUE(game->Start());
         Frames(300);  // logo, then the menu
     }
@@ -53,6 +53,7 @@ struct Launch {
         std::ifstream in(game->engine().dataDir() / "fdl");
         return nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {})).at("purchase").get<bool>();
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 struct StoreInGame : ::testing::Test {

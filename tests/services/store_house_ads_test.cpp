@@ -52,11 +52,12 @@ struct HouseAds : ::testing::Test {
     engine::Engine::Scope scope{eng};
     std::vector<std::string> warnings;
     void SetUp() override {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level != engine::LogLevel::Info) warnings.push_back(m);
         });
     }
     std::vector<std::string> Opened() { return eng.Service<sdk::UrlOpener>().opened(); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(HouseAds, TheOnlyActiveEntryIsAlwaysShownAndATapOpensItsStorePage) {

@@ -47,7 +47,7 @@ struct StoreRun {
     sdk::Store& store = eng.Service<sdk::Store>();
     Recorder listener;
     explicit StoreRun(const std::filesystem::path& dir) : eng(engine::EngineConfig{dir, true, 1, nullptr}) {
-        eng.setLogSink([](engine::LogLevel, const std::string&) {});
+        logSink_ = eng.AddLogSink([](engine::LogLevel, const std::string&) {});
         store.settings().answer = sdk::PurchaseAnswer::Confirm;
     }
     void Initialize() {
@@ -64,6 +64,7 @@ struct StoreRun {
         listener.controller->InitiatePurchase(id);
         Frames();
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(StoreTest, APendingPurchaseComesBackAtTheNextStartUntilConfirmed) {

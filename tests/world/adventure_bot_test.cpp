@@ -84,7 +84,7 @@ protected:
         o.dataDir = dir.string();
         o.seed = 3;
         game = std::make_unique<app::Game>(o);
-        game->engine().setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = game->engine().AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
         });
         ASSERT_TRUE(game->Start());
@@ -170,6 +170,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<app::Game> game;
     std::vector<std::string> errors;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(AdventureBot, PlaysTheFirstForestLevelToItsLiftAndMovesOn) {

@@ -32,7 +32,7 @@ protected:
     static constexpr double kDt = 0.02;
 
     AdventureTest() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             logs.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
             if (level == engine::LogLevel::Error) errors.push_back(m);
@@ -144,6 +144,7 @@ protected:
     PanelBlock* block = nullptr;
     LiftPlatform* lift = nullptr;
     CameraFollowBalance* follow = nullptr;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace adventure_test

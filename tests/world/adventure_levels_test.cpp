@@ -32,7 +32,7 @@ protected:
         o.dataDir = dir.string();
         o.seed = 1;
         game = std::make_unique<app::Game>(o);
-        game->engine().setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = game->engine().AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
         });
@@ -46,6 +46,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<app::Game> game;
     std::vector<std::string> errors, warnings;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_P(Levels, BuildsItsFloesGroundLineAndLift) {

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 class GroundReference : public ::testing::Test {
 protected:
     GroundReference() {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
     }
     engine::Engine eng;
     engine::Engine::Scope scope{eng};
@@ -50,6 +50,7 @@ protected:
     engine::Component* Reference(const char* name) {
         return engine::GameObject::Create(name)->AddComponent<engine::Component>();
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(GroundReference, EndlessUsesTheFollowSensorWhileItLives) {

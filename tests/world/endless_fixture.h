@@ -24,7 +24,7 @@ using engine::Vector3;
 class EndlessTest : public ::testing::Test {
 protected:
     EndlessTest() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             logs.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
             if (level == engine::LogLevel::Error) errors.push_back(m);
@@ -104,6 +104,7 @@ protected:
     engine::Engine eng;
     engine::Engine::Scope scope_;
     std::vector<std::string> logs, warnings, errors;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace endless_test

@@ -24,7 +24,7 @@ using engine::Vector3;
 class HazardTest : public ::testing::Test {
 protected:
     explicit HazardTest(const std::string& scene = "Endless") : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             logs.push_back(m);
             if (level != engine::LogLevel::Info) problems.push_back(m);
         });
@@ -69,6 +69,7 @@ protected:
     render::Camera* camera = nullptr;
     GameControl* gc = nullptr;
     PlayerControl* pc = nullptr;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace hazard_test

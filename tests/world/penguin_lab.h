@@ -38,7 +38,7 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     PenguinLab() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs.emplace_back(level, m); });
     }
 
     // --- layout, read by Build() ---
@@ -163,6 +163,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 }  // namespace penguin_test

@@ -18,7 +18,7 @@ using engine::GameObject;
 class PenguinTestScene : public ::testing::Test {
 protected:
     PenguinTestScene() : scope_(eng) {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
         scenes::RegisterResources(eng);
         scenes::RegisterPenguinTest(eng);
         eng.LoadSceneNow("PenguinTest");
@@ -38,6 +38,7 @@ protected:
 
 private:
     engine::Engine::Scope scope_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(PenguinTestScene, TwoSkinnedPenguinsStandOnTheIce) {

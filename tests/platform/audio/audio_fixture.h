@@ -16,7 +16,7 @@ struct AudioFixture : ::testing::Test {
     audio::Mixer& mixer = eng.Service<audio::Mixer>();
 
     void SetUp() override {
-        eng.setLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
     }
 
     // A clip of `seconds` of a constant signal.
@@ -46,4 +46,5 @@ struct AudioFixture : ::testing::Test {
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };

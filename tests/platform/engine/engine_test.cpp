@@ -12,11 +12,12 @@ struct EngineTest : ::testing::Test {
     Engine eng;
     Engine::Scope scope{eng};
     void SetUp() override {
-        eng.setLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
+        logSink_ = eng.AddLogSink([this](LogLevel, const std::string& m) { logs.push_back(m); });
     }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) eng.Step(dt);
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(EngineTest, EveryAwakeOfASceneRunsBeforeAnyStart) {
@@ -312,6 +313,38 @@ TEST_F(EngineTest, WorldTransformsComposeThroughParents) {
     b->transform().SetParent(nullptr, true);
     EXPECT_NEAR(b->transform().position().x, 5, 1e-4);
     EXPECT_NEAR(b->transform().lossyScale().x, 2, 1e-4);
+}
+
+// ------------------------------------------------------------------ log sinks
+
+TEST(LogSinks, ASinkIsRemovedWhenItsHandleGoes) {
+    std::vector<std::string> kept;
+    auto lines = std::make_unique<std::vector<std::string>>();
+    auto eng = std::make_unique<Engine>();
+    LogSinkHandle keep = eng->AddLogSink([&](LogLevel, const std::string& m) { kept.push_back(m); });
+    {
+        LogSinkHandle h = eng->AddLogSink([&](LogLevel, const std::string& m) { lines->push_back(m); });
+        Engine::Scope s(*eng);
+        LogInfo("both");
+        EXPECT_EQ(*lines, std::vector<std::string>{"both"});
+    }
+    lines.reset();  // its owner is gone; the engine must not write there any more
+    {
+        Engine::Scope s(*eng);
+        LogWarning("one");
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"both", "one"}));
+    keep.Reset();
+    {
+        Engine::Scope s(*eng);
+        LogInfo("to stderr");
+    }
+    EXPECT_EQ(kept.size(), 2u);
+
+    // A handle may outlive its engine.
+    LogSinkHandle late = eng->AddLogSink([&](LogLevel, const std::string& m) { kept.push_back(m); });
+    eng.reset();
+    late.Reset();
 }
 
 }  // namespace

@@ -46,13 +46,14 @@ struct RoutineTest : ::testing::Test {
     Engine::Scope scope{eng};
     Runner* r = nullptr;
     void SetUp() override {
-        eng.setLogSink([this](LogLevel l, const std::string& m) { if (l == LogLevel::Error) errors.push_back(m); });
+        logSink_ = eng.AddLogSink([this](LogLevel l, const std::string& m) { if (l == LogLevel::Error) errors.push_back(m); });
         eng.RegisterScene("S", [this] { r = GameObject::Create("r")->AddComponent<Runner>(&log); });
         eng.LoadSceneNow("S");
         eng.Step(0.1);  // frame 1
     }
     void Frames(int n, double dt = 0.1) { for (int i = 0; i < n; ++i) eng.Step(dt); }
     bool Has(const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(RoutineTest, RunsSynchronouslyUntilTheFirstWait) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -39,7 +42,7 @@ TEST(Tasks, ExceptionsReachTheAwaiterOrTheLog) {
     Engine eng;
     Engine::Scope s(eng);
     std::vector<std::string> errors;
-    eng.setLogSink([&](LogLevel l, const std::string& m) { if (l == LogLevel::Error) errors.push_back(m); });
+    auto sink = eng.AddLogSink([&](LogLevel l, const std::string& m) { if (l == LogLevel::Error) errors.push_back(m); });
     bool caught = false;
     auto outer = [&]() -> Task<> {
         try {
@@ -85,6 +88,125 @@ TEST(Tasks, PostsRunInOrderAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(order.empty());
     eng.Step(0.016);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// Counts how many frames still hold one (a local of each task below).
+struct Alive {
+    explicit Alive(int& n) : n(n) { ++n; }
+    ~Alive() { --n; }
+    int& n;
+};
+
+Task<int> Inner(int& alive, std::function<Task<int>()> wait) {
+    Alive a(alive);
+    int v = co_await wait();
+    co_return v + 1;
+}
+
+Task<> Outer(int& alive, bool& finished, std::function<Task<int>()> wait) {
+    Alive a(alive);
+    co_await Inner(alive, std::move(wait));
+    finished = true;
+}
+
+// What the innermost frame of a two-task chain is suspended on when its engine goes.
+struct Suspension {
+    const char* name;
+    std::function<Task<int>(TaskCompletionSource<int>&)> wait;
+    bool setAfterward;  // the producer answers only after the engine is gone
+};
+
+class TasksAtShutdown : public ::testing::TestWithParam<Suspension> {};
+
+TEST_P(TasksAtShutdown, AreDestroyedWithTheirEngineAndNeverResume) {
+    int alive = 0;
+    bool finished = false;
+    TaskCompletionSource<int> producer;  // outlives the engine, like a call still in flight
+    {
+        Engine eng;
+        Engine::Scope s(eng);
+        Outer(alive, finished, [&] { return GetParam().wait(producer); });
+        eng.Step(0.016);
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(eng.liveTaskFrames(), 3u);  // Outer, Inner and the wait
+    }
+    EXPECT_EQ(alive, 0);
+    if (GetParam().setAfterward) {
+        std::thread late([&] { EXPECT_TRUE(producer.SetResult(4)); });
+        late.join();
+    }
+    EXPECT_FALSE(finished);
+}
+
+Task<int> AwaitSource(TaskCompletionSource<int>& tcs) { co_return co_await tcs; }
+Task<int> AwaitDelay(TaskCompletionSource<int>&) { co_await Delay(60000); co_return 1; }
+Task<int> AwaitYieldForever(TaskCompletionSource<int>&) {
+    for (;;) co_await Yield{};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, TasksAtShutdown,
+    ::testing::Values(Suspension{"CompletionSource", AwaitSource, false},
+                      Suspension{"CompletionArrivingLater", AwaitSource, true},
+                      Suspension{"LongDelay", AwaitDelay, false},
+                      Suspension{"NextFrame", AwaitYieldForever, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tasks, AResultSetButNotYetResumedIsDroppedAtShutdown) {
+    int alive = 0;
+    bool finished = false;
+    {
+        Engine eng;
+        Engine::Scope s(eng);
+        TaskCompletionSource<int> tcs;
+        Outer(alive, finished, [&] { return AwaitSource(tcs); });
+        tcs.SetResult(1);  // the resumption waits in the main-thread queue
+    }
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(finished);
+}
+
+TEST(Tasks, AnAbandonedCompletionSourceFreesItsWholeChainDuringTheRun) {
+    Engine eng;
+    Engine::Scope s(eng);
+    int alive = 0;
+    bool finished = false;
+    for (int call = 0; call < 50; ++call) {
+        auto tcs = std::make_unique<TaskCompletionSource<int>>();
+        Outer(alive, finished, [&] { return AwaitSource(*tcs); });
+        eng.Step(0.016);
+        tcs.reset();  // the worker that would answer went away
+        eng.Step(0.016);
+        ASSERT_EQ(eng.liveTaskFrames(), 0u) << "call " << call;
+    }
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(finished);
+
+    // Dropped before the await even began: the same.
+    auto early = [&]() -> Task<> {
+        Alive a(alive);
+        std::optional<TaskCompletionSource<int>::Awaiter> awaiter;
+        {
+            TaskCompletionSource<int> gone;
+            awaiter = gone.operator co_await();
+        }
+        co_await *awaiter;
+        finished = true;
+    };
+    early();
+    eng.Step(0.016);
+    EXPECT_EQ(eng.liveTaskFrames(), 0u);
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(finished);
+}
+
+TEST(Tasks, FinishedTasksLeaveNothingRegistered) {
+    Engine eng;
+    Engine::Scope s(eng);
+    Task<int> t = Sum();
+    for (int i = 0; i < 20 && !t.done(); ++i) eng.Step(0.02);
+    ASSERT_TRUE(t.done());
+    EXPECT_EQ(eng.liveTaskFrames(), 0u);
 }
 
 }  // namespace

@@ -17,11 +17,12 @@ struct InputTest : ::testing::Test {
     std::vector<std::string> errors;
 
     InputTest() {
-        engine.setLogSink([this](engine::LogLevel l, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel l, const std::string& m) {
             if (l == engine::LogLevel::Error) errors.push_back(m);
         });
     }
     void Frame() { engine.Step(1.0 / 60); }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(InputTest, KeyDownAndUpAreTrueForExactlyTheFrameTheyApply) {

@@ -19,7 +19,7 @@
 // One peer: an engine with its network manager, its captured log and its journal.
 struct Peer {
     explicit Peer(std::string label) : label(std::move(label)) {
-        engine.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
         });
@@ -56,6 +56,7 @@ struct Peer {
         engine::GameObject* go = engine::GameObject::Find(objectName);
         return go ? go->GetComponent<T>() : nullptr;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 struct TwoPeers : ::testing::Test {

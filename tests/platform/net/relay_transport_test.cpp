@@ -208,7 +208,7 @@ TEST_F(Relayed, AClosedHostDisconnectsTheGuestThenEndsTheAllocation) {
 TEST(RelayServerData, UnusableDataIsRefused) {
     engine::Engine e;
     std::vector<std::string> errors;
-    e.setLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
+    auto sink = e.AddLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
     engine::Engine::Scope scope(e);
     net::EnetTransport t;
     online::RelayServerData d;

@@ -27,7 +27,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class PhysicsTest : public ::testing::Test {
 protected:
     PhysicsTest() : scope_(engine_) {
-        engine_.setLogSink([this](engine::LogLevel level, const std::string& m) { logs_.emplace_back(level, m); });
+        logSink_ = engine_.AddLogSink([this](engine::LogLevel level, const std::string& m) { logs_.emplace_back(level, m); });
     }
 
     physics::World& world() { return engine_.Service<physics::World>(); }
@@ -82,6 +82,7 @@ protected:
     engine::Engine engine_;
     engine::Engine::Scope scope_;
     std::vector<std::pair<engine::LogLevel, std::string>> logs_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 // Records every contact callback its object receives.

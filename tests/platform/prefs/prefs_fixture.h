@@ -17,7 +17,7 @@ struct LogLine {
 class PrefsFixture : public ::testing::Test {
   protected:
     PrefsFixture() {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& text) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& text) {
             logs.push_back({level, text});
         });
     }
@@ -40,4 +40,5 @@ class PrefsFixture : public ::testing::Test {
     engine::Engine eng;
     engine::Engine::Scope scope{eng};
     std::vector<LogLine> logs;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };

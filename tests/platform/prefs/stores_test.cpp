@@ -194,8 +194,8 @@ TEST_F(StoresTest, LoadWarningsGoToTheStoresOwnEngine) {
     engine::Engine a(At(root / "a"));
     engine::Engine b(At(root / "b"));
     std::vector<std::string> logA, logB;
-    a.setLogSink([&](engine::LogLevel, const std::string& m) { logA.push_back(m); });
-    b.setLogSink([&](engine::LogLevel, const std::string& m) { logB.push_back(m); });
+    auto sinkA = a.AddLogSink([&](engine::LogLevel, const std::string& m) { logA.push_back(m); });
+    auto sinkB = b.AddLogSink([&](engine::LogLevel, const std::string& m) { logB.push_back(m); });
     std::ofstream(root / "b" / "prefs.json") << "{broken";
     engine::Engine::Scope scope(a);
     b.Service<prefs::Stores>();
@@ -209,7 +209,7 @@ TEST_F(StoresTest, UnusableDataFolderLogsAndKeepsRunning) {
     std::ofstream(root / "file") << "x";
     engine::Engine e(At(root / "file" / "data"));
     std::vector<std::string> errors;
-    e.setLogSink([&](engine::LogLevel l, const std::string& m) {
+    auto sink = e.AddLogSink([&](engine::LogLevel l, const std::string& m) {
         if (l == engine::LogLevel::Error) errors.push_back(m);
     });
     engine::Engine::Scope scope(e);

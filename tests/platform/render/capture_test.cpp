@@ -35,7 +35,7 @@ TEST_F(CaptureTest, CaptureIsTheScreenSizeAndSavesAsAReadablePng) {
 
 TEST_F(CaptureTest, FailuresAnswerFalseOrNull) {
     std::vector<std::string> errors;
-    engine.setLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
+    auto sink = engine.AddLogSink([&](engine::LogLevel l, const std::string& m) { if (l == engine::LogLevel::Error) errors.push_back(m); });
     render::Image empty(0, 0);
     EXPECT_FALSE(render::SavePng(empty, engine.dataDir() / "empty.png"));
     auto img = render::Image::Create(4, 4, {1, 2, 3, 255});

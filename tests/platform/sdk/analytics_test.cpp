@@ -38,7 +38,7 @@ struct AnalyticsFixture : ::testing::Test {
     sdk::Analytics& analytics = eng.Service<sdk::Analytics>();
 
     void SetUp() override {
-        eng.setLogSink([this](LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](LogLevel level, const std::string& m) {
             if (level == LogLevel::Error) errors.push_back(m);
         });
         analytics.settings().clock = FixedTime;
@@ -46,6 +46,7 @@ struct AnalyticsFixture : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng.Step(1.0 / 60);
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(AnalyticsFixture, EachRecordIsOneJsonLineWithTimeTypeNameAndOrderedParameters) {

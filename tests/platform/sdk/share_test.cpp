@@ -14,8 +14,9 @@ struct ShareFixture : ::testing::Test {
     Engine::Scope scope{eng};
     std::vector<std::string> lines;
     void SetUp() override {
-        eng.setLogSink([this](LogLevel, const std::string& m) { lines.push_back(m); });
+        logSink_ = eng.AddLogSink([this](LogLevel, const std::string& m) { lines.push_back(m); });
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 TEST_F(ShareFixture, ShareRequestsAreRecordedInOrderAndLogged) {

@@ -18,7 +18,7 @@ struct TweenFixture : ::testing::Test {
     std::vector<std::string> errors, warnings;
 
     TweenFixture() {
-        eng.setLogSink([this](engine::LogLevel level, const std::string& m) {
+        logSink_ = eng.AddLogSink([this](engine::LogLevel level, const std::string& m) {
             if (level == engine::LogLevel::Error) errors.push_back(m);
             if (level == engine::LogLevel::Warning) warnings.push_back(m);
         });
@@ -33,6 +33,7 @@ struct TweenFixture : ::testing::Test {
             if (l.find(fragment) != std::string::npos) return true;
         return false;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 // A float that a tween drives, with a count of how often it was set.

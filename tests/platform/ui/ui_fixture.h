@@ -20,7 +20,7 @@ struct UiFixture : ::testing::Test {
     std::vector<std::string> errors;
 
     UiFixture() {
-        engine.setLogSink([this](engine::LogLevel l, const std::string& m) {
+        logSink_ = engine.AddLogSink([this](engine::LogLevel l, const std::string& m) {
             if (l != engine::LogLevel::Info) errors.push_back(m);
         });
         auto* cam = engine::GameObject::Create("Main Camera");
@@ -72,4 +72,5 @@ struct UiFixture : ::testing::Test {
             for (int x = static_cast<int>(box.x); x < static_cast<int>(box.xMax()); ++x) n += pred(At(f, x, y)) ? 1 : 0;
         return n;
     }
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
