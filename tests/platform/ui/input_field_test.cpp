@@ -9,6 +9,7 @@ struct InputFieldTest : UiFixture {
     ui::Text* shown = nullptr;
     ui::Text* placeholder = nullptr;
     std::vector<std::string> changes, ends;
+    engine::Ref<ui::InputField> listened;
     InputFieldTest() {
         auto* go = Box("NameField", {270, 600}, {300, 60}, Color::white())->gameObject();
         field = go->AddComponent<ui::InputField>();
@@ -19,8 +20,16 @@ struct InputFieldTest : UiFixture {
         field->setPlaceholder(placeholder);
         field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
         field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+        listened = engine::Ref<ui::InputField>(field);
         Box("Elsewhere", {270, 200}, {300, 60}, Color::white());
         Frame();
+    }
+    // The listeners fill this fixture's vectors, which go before the engine (and its field).
+    ~InputFieldTest() override {
+        if (ui::InputField* f = listened.get()) {
+            f->onValueChanged.RemoveAllListeners();
+            f->onEndEdit.RemoveAllListeners();
+        }
     }
     void Type(const std::string& s) { in.QueueEvent(input::InputEvent::Text(s)); Frame(); }
     void Key(input::KeyCode k) {
