@@ -122,6 +122,13 @@ public:
 
     Task() = default;
     explicit Task(std::shared_ptr<detail::TaskState<T>> s) : state_(std::move(s)) {}
+    Task(const Task& o) : state_(o.state_) {}
+    Task& operator=(const Task& o) {
+        if (this != &o) { Release(); state_ = o.state_; }
+        return *this;
+    }
+    // Awaited inside a frame that is destroyed while it waits: the task no longer resumes it.
+    ~Task() { Release(); }
     bool done() const { return state_ && state_->done; }
     bool valid() const { return static_cast<bool>(state_); }
     // The result of a finished task (rethrows its exception).
@@ -144,6 +151,7 @@ public:
             if (state_->done) return false;
             if (!state_->abandoned) {
                 state_->continuation = h;
+                awaiting_ = h;
                 return true;
             }
         }
@@ -153,10 +161,20 @@ public:
         detail::PostDestroy(mailbox, h);
         return true;
     }
-    T await_resume() { return result(); }
+    T await_resume() {
+        awaiting_ = {};
+        return result();
+    }
 
 private:
+    void Release() {
+        if (!awaiting_) return;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->continuation == awaiting_) state_->continuation = {};
+        awaiting_ = {};
+    }
     std::shared_ptr<detail::TaskState<T>> state_;
+    std::coroutine_handle<> awaiting_;  // the frame this object's co_await suspended
 };
 
 template <>
@@ -229,6 +247,21 @@ public:
 
     struct Awaiter {
         std::shared_ptr<Shared> s;
+        std::coroutine_handle<> suspended;  // the frame waiting through this awaiter
+        Awaiter(std::shared_ptr<Shared> shared) : s(std::move(shared)) {}
+        Awaiter(const Awaiter& o) : s(o.s) {}
+        Awaiter& operator=(const Awaiter& o) {
+            if (this != &o) { Release(); s = o.s; }
+            return *this;
+        }
+        // A waiting frame destroyed (its engine went) is no longer resumed by a late result.
+        ~Awaiter() { Release(); }
+        void Release() {
+            if (!suspended) return;
+            std::lock_guard<std::mutex> l(s->mutex);
+            if (s->waiter == suspended) s->waiter = {};
+            suspended = {};
+        }
         bool await_ready() const {
             std::lock_guard<std::mutex> l(s->mutex);
             return s->value || s->error;
@@ -241,6 +274,7 @@ public:
         bool Suspend(std::coroutine_handle<> h);
         T await_resume() {
             std::lock_guard<std::mutex> l(s->mutex);
+            suspended = {};
             if (s->error) std::rethrow_exception(s->error);
             if (!s->value) throw std::runtime_error("the awaited result can never come");
             return std::move(*s->value);
@@ -263,6 +297,7 @@ bool TaskCompletionSource<T>::Awaiter::Suspend(std::coroutine_handle<> h) {
         if (!s->abandoned) {
             s->waiter = h;
             s->mailbox = std::move(mailbox);
+            suspended = h;
             return true;
         }
     }
