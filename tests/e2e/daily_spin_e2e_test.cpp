@@ -35,7 +35,7 @@ public:
         o.seed = 5;
         o.server = server;
         game_ = std::make_unique<app::Game>(o);
-        game_->engine().setLogSink([this](engine::LogLevel, const std::string& s) {
+        logSink_ = game_->engine().AddLogSink([this](engine::LogLevel, const std::string& s) {
             std::lock_guard<std::mutex> lock(m_);
             logs_.push_back(s);
         });
@@ -85,6 +85,7 @@ private:
     std::unique_ptr<app::Game> game_;
     std::mutex m_;
     std::vector<std::string> logs_;
+    engine::LogSinkHandle logSink_;  // last member: removed before what the sink fills
 };
 
 class DailySpinE2E : public ::testing::Test {
