@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -151,6 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Suspension{"LongDelay", AwaitDelay, false},
                       Suspension{"NextFrame", AwaitYieldForever, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+Task<int> Nest(int depth, int& alive, TaskCompletionSource<int>& tcs) {
+    Alive a(alive);
+    if (depth == 0) co_return co_await tcs;
+    co_return co_await Nest(depth - 1, alive, tcs);
+}
+
+// The engine destroys its frames in no particular order: parents before children or after.
+TEST(Tasks, DeepChainsGoWithTheirEngineWhicheverFrameGoesFirst) {
+    int alive = 0;
+    std::vector<TaskCompletionSource<int>> sources(8);
+    {
+        Engine eng;
+        Engine::Scope s(eng);
+        for (auto& tcs : sources) Nest(32, alive, tcs);
+        EXPECT_EQ(alive, 8 * 33);
+    }
+    EXPECT_EQ(alive, 0);
+    for (auto& tcs : sources) EXPECT_TRUE(tcs.SetResult(1));
+}
 
 TEST(Tasks, AResultSetButNotYetResumedIsDroppedAtShutdown) {
     int alive = 0;
