@@ -186,7 +186,7 @@ TEST_F(BootTest, TheMenuShowsTheRecordAndSavesANewName) {
 }
 
 TEST_F(BootTest, TheDevelopersTestGroundIsNotPartOfThePlayersGame) {
-    std::vector<std::string> logs;
+    CapturedLog logs;
     auto game = RunScript(dir, "", 200, &logs);
     engine::Engine::Scope s(game->engine());
     EXPECT_EQ(engine::GameObject::Find("PenguinTestButton"), nullptr);
