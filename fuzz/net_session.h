@@ -28,7 +28,7 @@ public:
     explicit NetSession(const Build& build, Watch watch = {})
         : onPacket(std::move(watch)), host_(Config("host")), guest_(Config("guest")) {
         for (engine::Engine* e : {&host_, &guest_}) {
-            e->setLogSink([](engine::LogLevel, const std::string&) {});
+            silence_.push_back(e->AddLogSink([](engine::LogLevel, const std::string&) {}));
             build(*e, e->Service<net::NetworkManager>());
             e->LoadSceneNow("Arena");
         }
@@ -100,6 +100,7 @@ private:
     net::PeerId guestSide_ = 0;
     size_t objects_ = 0;
     bool ready_ = false;
+    std::vector<engine::LogSinkHandle> silence_;  // last: removed before the engines go
 };
 
 // Writes the packets a session passes on as seed inputs, when SNOWVAULT_FUZZ_RECORD names a

@@ -81,8 +81,9 @@ void Secure(const std::string& file, const std::string& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::Engine quiet;  // takes the stores' warnings off stderr
+    static engine::LogSinkHandle silence;
     static const bool ready = [] {
-        quiet.setLogSink([](engine::LogLevel, const std::string&) {});
+        silence = quiet.AddLogSink([](engine::LogLevel, const std::string&) {});
         return sodium_init() >= 0;
     }();
     if (!ready || size < 1) return 0;

@@ -134,7 +134,7 @@ TEST_P(MenuLocks, OpenOnlyTheLevelsTheSaveRecordAllows) {
     app::Options o = e2e_support::HeadlessRun(dir, MenuClicks(c.lava, c.click, kClickFrame + 60), kClickFrame + 200, kSeed);
     if (c.storedForest >= 0) WriteSave(dir / "data", c.storedForest, c.storedLava);
     app::Game game(o);
-    game.engine().setLogSink([](engine::LogLevel, const std::string&) {});
+    auto sink = game.engine().AddLogSink([](engine::LogLevel, const std::string&) {});
     ASSERT_TRUE(game.Start());
     std::vector<bool> interactable;
     long frame = 0;

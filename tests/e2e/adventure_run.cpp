@@ -124,7 +124,7 @@ LevelRun PlayLevel(const std::filesystem::path& dir, const LevelId& level, const
     WriteSave(dir / "data", level);
     LevelRun r;
     app::Game game(o);
-    game.engine().setLogSink([](engine::LogLevel, const std::string&) {});
+    auto sink = game.engine().AddLogSink([](engine::LogLevel, const std::string&) {});
     if (!game.Start()) return r;
     long frame = 0;
     const std::string scene = level.Scene();
