@@ -42,14 +42,15 @@ struct Result {
 };
 std::vector<Result> results;
 
-// A headless game booted to its menu, then (optionally) into one scene, settled.
-std::unique_ptr<app::Game> Boot(const Scene& s, const std::filesystem::path& dir) {
+// A headless game booted to its menu, then (optionally) into one scene, settled; `quiet` keeps its
+// log silent for as long as the caller holds it.
+std::unique_ptr<app::Game> Boot(const Scene& s, const std::filesystem::path& dir, engine::LogSinkHandle& quiet) {
     app::Options o;
     o.headless = true;
     o.dataDir = dir.string();
     o.seed = 7;
     auto game = std::make_unique<app::Game>(o);
-    game->engine().setLogSink([](engine::LogLevel, const std::string&) {});
+    quiet = game->engine().AddLogSink([](engine::LogLevel, const std::string&) {});
     if (!game->Start()) return nullptr;
     engine::Engine& eng = game->engine();
     engine::Engine::Scope scope(eng);
@@ -91,7 +92,8 @@ void BM_DrawFrame(benchmark::State& state) {
     const Scene& s = kScenes[state.range(0)];
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("snowvault-bench-draw-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)));
-    auto game = Boot(s, dir);
+    engine::LogSinkHandle quiet;  // outlives the game: its teardown stays quiet too
+    auto game = Boot(s, dir, quiet);
     if (!game) {
         state.SkipWithError("the game did not start");
         return;
