@@ -1,7 +1,9 @@
 // What drawing one frame costs: the software renderer at 540x960 (what headless runs and a
 // display without acceleration use) drawing the menu, an endless run at score 300, the windy run
 // and an adventure level, each settled first; median and p99 per frame against the goal of at
-// most 4 ms median. Headless builds have no accelerated renderer to measure beside it.
+// most 4 ms median. Each frame is timed twice: the wall clock, and the drawing thread's own CPU
+// time, which a machine shared with other work does not inflate; the goal is judged on the CPU
+// time. Headless builds have no accelerated renderer to measure beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -38,8 +41,15 @@ const Scene kScenes[] = {
 
 struct Result {
     std::string name;
-    double medianMs = 0, p99Ms = 0;
+    double medianMs = 0, p99Ms = 0;        // wall clock
+    double cpuMedianMs = 0, cpuP99Ms = 0;  // the drawing thread's CPU time
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 std::vector<Result> results;
 
 // A headless game booted to its menu, then (optionally) into one scene, settled; `quiet` keeps its
@@ -101,18 +111,21 @@ void BM_DrawFrame(benchmark::State& state) {
     engine::Engine& eng = game->engine();
     engine::Engine::Scope scope(eng);
     auto& renderer = eng.Service<render::Renderer>();
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     for (auto _ : state) {
         // The world goes on between frames (water, clouds, animations), as in play.
         eng.Step(kFrame);
+        double c0 = ThreadCpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         renderer.DrawFrame();
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double cpu = ThreadCpuSeconds() - c0;
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1e3);
+        cpuMs.push_back(cpu * 1e3);
     }
     state.SetLabel(s.name);
-    results.push_back({s.name, Percentile(ms, 0.5), Percentile(ms, 0.99)});
+    results.push_back({s.name, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(cpuMs, 0.5), Percentile(cpuMs, 0.99)});
     game.reset();
     std::filesystem::remove_all(dir);
 }
@@ -123,13 +136,13 @@ BENCHMARK(BM_DrawFrame)->DenseRange(0, 3)->Iterations(240)->UseManualTime()->Uni
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\ndrawing one frame, software renderer 540x960   median ms   p99 ms\n");
+    std::printf("\ndrawing one frame, software renderer 540x960   CPU median ms   CPU p99 ms   wall median ms   wall p99 ms\n");
     bool met = !results.empty();
     for (const Result& r : results) {
-        std::printf("%-44s %10.2f %8.2f\n", r.name.c_str(), r.medianMs, r.p99Ms);
-        met = met && r.medianMs <= 4;
+        std::printf("%-44s %14.2f %12.2f %16.2f %13.2f\n", r.name.c_str(), r.cpuMedianMs, r.cpuP99Ms, r.medianMs, r.p99Ms);
+        met = met && r.cpuMedianMs <= 4;
     }
-    std::printf("goal (<= 4 ms median for each screen): %s\n", met ? "MET" : "NOT MET");
+    std::printf("goal (<= 4 ms CPU median for each screen): %s\n", met ? "MET" : "NOT MET");
     benchmark::Shutdown();
     return 0;
 }

@@ -66,9 +66,9 @@ void Climber::ChangeState(PenguinState newState) {
             entryLog = "[{0}] BEING_RESCUED: mass set to {1}";
             break;
     }
-    Debug(engine::Format("Penguin {0} state changed: {1} \xE2\x86\x92 {2}", name(), PenguinStateName(previousState),
-                         PenguinStateName(currentState)));
-    Debug(engine::Format(entryLog, name(), rb ? rb->mass() : 0.f));
+    Debug("Penguin {0} state changed: {1} \xE2\x86\x92 {2}", name(), PenguinStateName(previousState),
+          PenguinStateName(currentState));
+    Debug(entryLog, name(), rb ? rb->mass() : 0.f);
 }
 
 void Climber::SiapMain(physics::Collider2D* /*c*/) {
@@ -77,8 +77,8 @@ void Climber::SiapMain(physics::Collider2D* /*c*/) {
     physics::Rigidbody2D* rb = m_Rigidbody2D.get();
     if (rb && (currentState == PenguinState::GROUNDED || currentState == PenguinState::JUMPING))
         rb->setMass(normalMass);
-    Debug(engine::Format("[{0}] SiapMain called, currentState: {1}, mass: {2}", name(), PenguinStateName(currentState),
-                         rb ? rb->mass() : 0.f));
+    Debug("[{0}] SiapMain called, currentState: {1}, mass: {2}", name(), PenguinStateName(currentState),
+          rb ? rb->mass() : 0.f);
 }
 
 void Climber::TakeOff() {
@@ -266,6 +266,3 @@ void Climber::ChangeSkin() {
     }
 }
 
-void Climber::Debug(const std::string& line) const {
-    if (enableDebugLogs) engine::LogInfo(line);
-}

@@ -7,9 +7,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/physics/layer_mask.h"
 #include "world/Conf.h"
 #include "world/PenguinState.h"
@@ -108,7 +110,11 @@ private:
     void Probe();
     void RunStateMachine();
     void SpawnSmoke(engine::Vector2 point);
-    void Debug(const std::string& line) const;
+    // Logs the formatted line when debug logs are on; off, nothing is formatted.
+    template <class... A>
+    void Debug(std::string_view format, const A&... args) const {
+        if (enableDebugLogs) engine::LogInfo(engine::Format(format, args...));
+    }
 
     bool takingOff_ = false;
 };

@@ -89,6 +89,7 @@ void Rigidbody2D::CreateBody() {
     lastX_ = lastBodyX_ = pose.position.x;
     lastY_ = lastBodyY_ = pose.position.y;
     lastAngle_ = lastBodyAngle_ = pose.angle;
+    syncedStamp_ = 0;  // the first sync compares poses
 
     // Colliders already woken on this object or below now move with this body.
     for (Collider2D* c : gameObject()->GetComponentsInChildren<Collider2D>(true)) c->Attach();
@@ -183,6 +184,11 @@ void Rigidbody2D::ApplyMass() {
 
 void Rigidbody2D::SyncFromTransform() {
     if (!body_ || !worldAlive()) return;
+    // Nothing on this transform or above it was written since the last sync (every write of
+    // the remembered pose writes the transform too): the body is where the transform says.
+    uint64_t stamp = transform().ChainStamp();
+    if (stamp == syncedStamp_) return;
+    syncedStamp_ = stamp;
     detail::Pose2D now = detail::PoseOf(transform());
     if (!std::isfinite(now.position.x) || !std::isfinite(now.position.y) || !std::isfinite(now.angle)) {
         engine::LogError("Rigidbody2D: the transform of \"" + gameObject()->path() +
@@ -192,6 +198,7 @@ void Rigidbody2D::SyncFromTransform() {
         lastX_ = back.position.x;
         lastY_ = back.position.y;
         lastAngle_ = back.angle;
+        syncedStamp_ = transform().ChainStamp();
         return;
     }
     detail::Pose2D last{{lastX_, lastY_}, lastAngle_};

@@ -143,6 +143,7 @@ private:
     // Pose of the transform as physics last wrote or read it, to spot writes by game code.
     float lastX_ = 0, lastY_ = 0, lastAngle_ = 0;
     float lastBodyX_ = 0, lastBodyY_ = 0, lastBodyAngle_ = 0;
+    uint64_t syncedStamp_ = 0;  // transform chain stamp at the last sync from the transform
     // Per-step emulation state.
     float frozenX_ = 0, frozenY_ = 0;
     std::optional<Vector2> moveTarget_;

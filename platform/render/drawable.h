@@ -20,6 +20,9 @@ public:
 
     // Draws itself through `camera`; called by the renderer inside a frame.
     virtual void Draw(Renderer& renderer, const Camera& camera) = 0;
+    // True when Draw paints every pixel of the camera's view opaquely, so what lies below
+    // need not be drawn. Answering false is always safe.
+    virtual bool CoversView(const Camera& camera) const { (void)camera; return false; }
 
 private:
     std::string sortingLayerName_ = "Default";

@@ -52,6 +52,15 @@ void Image::SetPixel(int x, int y, Color32 c) {
     p[3] = c.a;
 }
 
+bool Image::opaque() const {
+    if (opaqueVersion_ != version_) {
+        opaque_ = !pixels_.empty();
+        for (size_t i = 3; opaque_ && i < pixels_.size(); i += 4) opaque_ = pixels_[i] == 255;
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 void Image::Fill(Color32 c) {
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = c.r;

@@ -37,6 +37,8 @@ public:
     // Unique in the process; never reused.
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
+    // True when every pixel's alpha is 255 (an empty image is not opaque); looked at once per version.
+    bool opaque() const;
 
     std::string name;
 
@@ -46,6 +48,8 @@ private:
     std::vector<uint8_t> pixels_;
     uint64_t id_;
     uint64_t version_ = 1;
+    mutable uint64_t opaqueVersion_ = 0;  // version the cached answer belongs to
+    mutable bool opaque_ = false;
 };
 
 }  // namespace render

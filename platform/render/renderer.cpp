@@ -111,6 +111,8 @@ Renderer::Renderer(engine::Engine& engine)
     if (impl_->renderer) {
         SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
         impl_->textures = std::make_unique<detail::TextureCache>(impl_->renderer);
+        SDL_RendererInfo info;
+        impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     impl_->text = std::make_unique<detail::TextCache>();
     engine.AddHook(engine::HookPhase::BeginFrame, [this] { if (HasWindow()) PumpWindowEvents(); }, kPumpHookOrder);
@@ -153,10 +155,6 @@ void Renderer::DrawFrame() {
     engine::Engine::Scope scope(engine_);
     impl_->BindFrame();
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
-    Camera* main = Camera::main();
-    SDL_Color bg = ToSdl(main ? main->backgroundColor() : engine::Color::black());
-    SDL_SetRenderDrawColor(impl_->renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(impl_->renderer);
     DrawWorld();
     SetClipRect(nullptr);
     if (auto* overlays = engine_.FindService<Overlays>()) {
@@ -191,22 +189,49 @@ void Renderer::DrawWorld() {
         return a.id < b.id;
     });
 
-    for (Camera* cam : cameras) {
+    // What a camera draws starts at the last drawable that covers its whole view: nothing
+    // below it shows, not even the camera's clear. A camera covering the screen so hides the
+    // frame's clear too.
+    std::vector<size_t> firstDrawn(cameras.size(), 0);
+    std::vector<bool> covered(cameras.size(), false);
+    bool screenCovered = false;
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        RectF view = cameras[c]->pixelRect();
+        if (view.width <= 0 || view.height <= 0) continue;
+        for (size_t i = items.size(); i-- > 0;)
+            if (items[i].d->CoversView(*cameras[c])) {
+                firstDrawn[c] = i;
+                covered[c] = true;
+                break;
+            }
+        bool fullScreen = view.x <= 0 && view.y <= 0 && view.xMax() >= static_cast<float>(kScreenWidth) &&
+                          view.y + view.height >= static_cast<float>(kScreenHeight);
+        screenCovered = screenCovered || (covered[c] && fullScreen);
+    }
+    if (!screenCovered) {
+        Camera* main = Camera::main();
+        SDL_Color bg = ToSdl(main ? main->backgroundColor() : engine::Color::black());
+        SDL_SetRenderDrawColor(impl_->renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(impl_->renderer);
+    }
+
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        Camera* cam = cameras[c];
         RectF view = cam->pixelRect();
         if (view.width <= 0 || view.height <= 0) continue;
         SetClipRect(&view);
-        if (cam->clearFlags() == CameraClearFlags::SolidColor) {
+        if (cam->clearFlags() == CameraClearFlags::SolidColor && !covered[c]) {
             engine::Color bg = cam->backgroundColor();
             bg.a = 1;
             SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
             FillRect(view, bg);
             SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
         }
-        for (const Item& it : items) {
+        for (size_t i = firstDrawn[c]; i < items.size(); ++i) {
             try {
-                it.d->Draw(*this, *cam);
+                items[i].d->Draw(*this, *cam);
             } catch (const std::exception& e) {
-                engine::LogError("render: drawing '" + it.d->gameObject()->path() + "' failed: " + e.what());
+                engine::LogError("render: drawing '" + items[i].d->gameObject()->path() + "' failed: " + e.what());
             }
         }
     }
@@ -292,13 +317,16 @@ void Renderer::DrawTriangles(const Image* image, const std::vector<Vertex>& vert
                        n);
 }
 
+bool Renderer::Upright(const engine::Vector2 c[4]) {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    return same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x);
+}
+
 void Renderer::DrawQuad(const Image* image, const engine::Vector2 c[4], UvRect uv, engine::Color color) {
     if (!ok()) return;
     // Upright quads (the common case) go through SDL's rectangle copy, far faster than
     // triangles in the software renderer; turned or sheared quads are drawn as triangles.
-    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    bool upright = same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x);
-    if (upright) {
+    if (Upright(c)) {
         float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
         float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
         if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
@@ -320,9 +348,30 @@ void Renderer::DrawQuad(const Image* image, const engine::Vector2 c[4], UvRect u
         SDL_Rect src{static_cast<int>(std::lround(su0 * w)), static_cast<int>(std::lround(sv0 * h)),
                      static_cast<int>(std::lround((su1 - su0) * w)), static_cast<int>(std::lround((sv1 - sv0) * h))};
         if (src.w <= 0 || src.h <= 0) return;
+        // The software renderer stretches into a scratch surface on every copy, and tints or
+        // mirrors per pixel on a slow path; a copy drawn again the same way is kept prepared and
+        // then drawn plainly. The size is rounded so a moving copy keeps its size.
+        SDL_Rect whole{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
+                       static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+        constexpr int kMinPreparedPixels = 32 * 32;
+        // An opaque image at full alpha replaces what lies below: copying skips the blend.
+        bool replace = col.a == 255 && image->opaque();
+        bool plain = whole.w == src.w && whole.h == src.h && flip == SDL_FLIP_NONE && col.r == 255 && col.g == 255 &&
+                     col.b == 255 && col.a == 255;
+        if (impl_->software && !plain && whole.w * whole.h >= kMinPreparedPixels) {
+            if (SDL_Texture* kept = impl_->textures->GetPrepared(*image, src, whole.w, whole.h, flip, col)) {
+                tex = kept;
+                src = {0, 0, whole.w, whole.h};
+                flip = SDL_FLIP_NONE;
+                col = {255, 255, 255, 255};
+            }
+        }
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
-        SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        if (flip == SDL_FLIP_NONE && src.w == whole.w && src.h == whole.h) SDL_RenderCopy(impl_->renderer, tex, &src, &whole);
+        else SDL_RenderCopyExF(impl_->renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         return;

@@ -75,6 +75,8 @@ public:
     void DrawTriangles(const Image* image, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
     // A textured quad; corners bottom-left, bottom-right, top-right, top-left.
     void DrawQuad(const Image* image, const engine::Vector2 corners[4], UvRect uv, engine::Color color);
+    // True when DrawQuad would copy these corners as an upright rectangle (not as triangles).
+    static bool Upright(const engine::Vector2 corners[4]);
     // A solid axis-aligned rectangle (alpha-blended).
     void FillRect(RectF rect, engine::Color color);
     // Limits drawing to a screen rectangle (null = the whole screen).

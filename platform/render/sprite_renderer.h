@@ -28,8 +28,12 @@ public:
     void WorldCorners(engine::Vector3 out[4]) const;
 
     void Draw(Renderer& renderer, const Camera& camera) override;
+    // An opaque, untinted-alpha, upright sprite reaching past every edge of the view.
+    bool CoversView(const Camera& camera) const override;
 
 private:
+    // Screen corners (bottom-left, bottom-right, top-right, top-left) and their bounding box.
+    void ScreenCorners(const Camera& camera, engine::Vector2 out[4], RectF& box) const;
     std::shared_ptr<Sprite> sprite_;
     engine::Color color_ = engine::Color::white();
     bool flipX_ = false;

@@ -13,6 +13,8 @@
 #include "world/ScrollBG.h"
 #include "world/WaterFollow.h"
 #include "world/WaterSurface.h"
+#include "world/WaterSurfaceRenderer.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -241,6 +243,46 @@ TEST_F(SceneryTest, TheWaterSitsUnderTheCameraAtDepthZero) {
         Frames(1);
         EXPECT_EQ(go->transform().position(), (Vector3{x, -1.5f, 0})) << x;
     }
+}
+
+TEST_F(SceneryTest, TheWaterIsDrawnUpToItsMovingSurfaceAndDarkensWithDepth) {
+    render::Camera* cam = Camera({0, 0, -10});  // 96 px per metre, the screen's centre at (0, 0)
+    cam->setBackgroundColor({1, 0, 0, 1});
+    GameObject* go = At("Water", {0, -1, 0});
+    auto* water = go->AddComponent<WaterSurface>();
+    water->maxSplashSpeed = 15;
+    go->AddComponent<WaterSurfaceRenderer>()->bottomDepth = 2.5f;  // 240 px
+    auto& renderer = eng.Service<render::Renderer>();
+    Frames(1);
+    // Waves after two splashes: crests above the rest line and troughs below it.
+    water->Splash(-1, 40);
+    water->Splash(1.5f, 40);
+    for (int settle : {0, 12}) {
+        Frames(8 + settle);
+        auto frame = renderer.CaptureFrame();
+        ASSERT_TRUE(frame);
+        auto pixel = [&](float sx, float sy) { return frame->GetPixel(static_cast<int>(sx), frame->height() - 1 - static_cast<int>(sy)); };
+        float lowest = 1e9f, highest = -1e9f;
+        for (int i = 0; i < water->columnCount(); ++i) {
+            float x = go->transform().position().x + water->ColumnX(i);
+            engine::Vector3 s = cam->WorldToScreenPoint({x, water->SurfaceY(x), 0});
+            if (s.x < 1 || s.x > 538) continue;
+            lowest = std::min(lowest, s.y);
+            highest = std::max(highest, s.y);
+            // Past the foam (8 px each way): water below the surface, the sky colour above it.
+            EXPECT_GT(pixel(s.x, s.y - 12).b, 100) << "column " << i << " after " << settle;
+            EXPECT_EQ(pixel(s.x, s.y + 12).b, 0) << "column " << i << " after " << settle;
+        }
+        ASSERT_GT(highest - lowest, 6) << "the waves were too small to tell anything";
+        // Deeper is darker and more opaque (less of the red behind shows); below the bottom
+        // the sky colour shows again.
+        engine::Vector3 rest = cam->WorldToScreenPoint({0, -1, 0});
+        render::Color32 shallow = pixel(270, rest.y - 40), deep = pixel(270, rest.y - 200);
+        EXPECT_GT(shallow.g, deep.g + 40);
+        EXPECT_GT(shallow.r, deep.r + 20);
+        EXPECT_EQ(pixel(270, rest.y - 300), (render::Color32{255, 0, 0, 255}));
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SceneryTest, TheRunScenesFishStayNearTheCameraThroughALongRun) {

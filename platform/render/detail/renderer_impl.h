@@ -18,6 +18,7 @@ struct Renderer::Impl {
     SDL_Texture* target = nullptr;   // window mode: the 540x960 frame
     SDL_Surface* surface = nullptr;  // headless: the 540x960 frame
     bool videoStarted = false;
+    bool software = false;  // SDL draws on the CPU: stretches are worth caching
     bool hasFrame = false;
     bool pausedByWindow = false;
     std::unique_ptr<detail::TextureCache> textures;
