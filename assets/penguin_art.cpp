@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "assets/penguin_parts.h"
@@ -120,9 +119,6 @@ std::shared_ptr<render::Sprite> DrawPenguinIcon(const PenguinLook& look, const s
     bool tall = look.crown == PenguinCrown::Antennae || look.crown == PenguinCrown::Antenna ||
                 look.crown == PenguinCrown::Stem;
     double scale = tall ? 1.25 : 1.5, centreY = tall ? 36 : 24;
-    // A round badge: the bust ends in the circle's curve, not in the square's straight edges.
-    cairo_arc(cr, kSize / 2.0, kSize / 2.0, kSize / 2.0 - 1, 0, 2 * M_PI);
-    cairo_clip(cr);
     cairo_translate(cr, kSize / 2.0, kSize / 2.0 + centreY * scale);
     cairo_scale(cr, scale, scale);
     DrawPart(cr, look, 4);

@@ -69,7 +69,13 @@ void Whirlix::DrawPiece(int index, Vector2 size) {
                 return k < card->childCount() ? card->GetChild(k)->gameObject() : nullptr;
             };
             if (GameObject* c = childOf(0))
-                if (auto* img = c->GetComponent<ui::Image>()) img->setSprite(piece.skinSO ? piece.skinSO->icon : nullptr);
+                if (auto* img = c->GetComponent<ui::Image>()) {
+                    img->setSprite(piece.skinSO ? piece.skinSO->icon : nullptr);
+                    // A little inside the separator lines, which lie on the wedge's borders.
+                    if (iconClipDistance > 0)
+                        img->setClipPolygon(ui::ClipWedge({0, -iconClipDistance}, std::max(halfPieceAngle - 1.5f, 1.f),
+                                                          iconClipRadius));
+                }
             if (GameObject* c = childOf(1))
                 if (auto* t = c->GetComponent<ui::Text>()) t->setText(piece.Label);
             if (GameObject* c = childOf(2))

@@ -27,6 +27,10 @@ public:
     // Piece template: its first child holds an image (child 0) and two texts (children 1, 2).
     engine::Template wheelPiecePrefab;
     engine::Ref<engine::GameObject> wheelPiecesParent;  // its position is the wheel's centre
+    // Each piece's image shows only inside its wedge: the image's centre lies this far from the
+    // wheel's centre (units of the piece), the wedge reaches iconClipRadius. 0: not clipped.
+    float iconClipDistance = 0;
+    float iconClipRadius = 0;
     engine::Ref<audio::AudioSource> audioSource;     // plays the tick
     std::shared_ptr<audio::AudioClip> tickAudioClip;
     float volume = 0.5f;

@@ -133,6 +133,7 @@ PlayerNameManager* BuildProfile(Transform* canvas) {
     ui::Button* pfpButton = MakeButton(&profile->transform(), "PfpButton", "", {-82, 0}, {100, 100},
                                        engine::Color::white(), open, Anchor::Center(), Art("MenuPfpFrame"));
     names->pfpPlayer = MakeImage(&pfpButton->transform(), "Pfp", {0, 0}, {76, 76}, engine::Color::white());
+    names->pfpPlayer->setClipPolygon(ui::ClipCircle({0, 0}, 38));  // inside the round frame
     names->pfpPlayer->setRaycastTarget(false);
     ui::Button* nameButton = MakeButton(&profile->transform(), "NameButton", "", {70, 12}, {200, 48},
                                         {1, 1, 1, 0}, open);

@@ -156,6 +156,7 @@ GameObject* BuildCard() {
     ui::Image* left = MakeImage(c, "BodyLeft", {-62, 92}, {96, 96}, Color::white());
     left->setRaycastTarget(false);
     left->setPreserveAspect(true);
+    left->setClipPolygon(ui::ClipCircle({0, 0}, 48));  // a round badge, as on the wheel's list
 
     GameObject* right = MakeRect(c, "BodyRight", {38, -110}, {10, 10})->gameObject();
     auto* setup = right->AddComponent<SetupSkin2D>();

@@ -33,6 +33,10 @@ constexpr const char* kDailyTimePath = "/v1/time";
 constexpr int kCounts[6] = {3, 2, 2, 1, 1, 1};
 constexpr float kWheelY = 105;     // wheel centre above the screen's centre
 constexpr float kWheelRadius = 190;
+// A piece's card hangs from 8 units inside the rim; its icon's centre lies kIconDrop below that.
+constexpr float kCardTop = kWheelRadius - 8;
+constexpr float kIconDrop = 72;
+constexpr float kIconSize = 84;
 constexpr Color kShade{0.02f, 0.06f, 0.14f, 0.72f};
 constexpr Color kGood{0.25f, 0.72f, 0.38f, 1};
 
@@ -58,14 +62,15 @@ ui::Text* Balance(Transform* parent, const std::string& name, const std::string&
 // skin's icon, its name and the amount.
 GameObject* BuildPiece() {
     ui::RectTransform* root = MakeRect(nullptr, "Piece", {0, 0}, {0, 0});
-    ui::RectTransform* card = MakeRect(&root->transform(), "Card", {0, kWheelRadius - 8}, {120, 180});
+    ui::RectTransform* card = MakeRect(&root->transform(), "Card", {0, kCardTop}, {120, 180});
     card->setPivot({0.5f, 1});
     Transform* c = &card->transform();
     // Child order is the widget's: image, label, amount. The name runs along the rim, where a
     // piece is widest.
-    // The round bust stays inside its own wedge: at 120 units from the centre a 60-unit badge
-    // clears the borders of ten pieces.
-    ui::Image* icon = MakeImage(c, "Icon", {0, -62}, {60, 60}, Color::white(), nullptr, Anchor::Top());
+    // The bust fills its wedge and is clipped to it (the wheel sets the clip once it knows how
+    // many pieces it has).
+    ui::Image* icon = MakeImage(c, "Icon", {0, -kIconDrop}, {kIconSize, kIconSize}, Color::white(), nullptr,
+                                Anchor::Top());
     icon->setRaycastTarget(false);
     ui::Text* label = MakeText(c, "Label", "", 14, {0, -18}, {96, 22}, palette::kDarkText,
                                render::TextAnchor::MiddleCenter, Anchor::Top());
@@ -91,7 +96,9 @@ GameObject* BuildListEntry() {
     ui::RectTransform* root = MakeRect(nullptr, "SkinEntry", {0, 0}, {92, 76});
     Transform* r = &root->transform();
     MakeImage(r, "Frame", {0, 6}, {64, 64}, {1, 1, 1, 0.8f}, Art("MenuRoundButton"))->setRaycastTarget(false);
-    MakeImage(r, "BodyLeft", {0, 8}, {50, 50}, Color::white())->setRaycastTarget(false);
+    ui::Image* body = MakeImage(r, "BodyLeft", {0, 6}, {56, 56}, Color::white());
+    body->setRaycastTarget(false);
+    body->setClipPolygon(ui::ClipCircle({0, 0}, 28));  // inside its round frame
     MakeText(r, "txtName", "", 14, {0, -32}, {92, 20}, palette::kDarkText)->setWrap(false);
     MakeImage(r, "CheckList", {26, 28}, {24, 24}, Color::white(), Art("WheelCheck"))->setRaycastTarget(false);
     return root->gameObject();
@@ -126,6 +133,8 @@ Whirlix* BuildWheel(Transform* box) {
     wheel->linesParent = MakeRect(&circle->transform(), "Lines", {0, 0}, {0, 0})->gameObject();
     wheel->wheelPiecesParent = MakeRect(&circle->transform(), "Pieces", {0, 0}, {0, 0})->gameObject();
     wheel->wheelPiecePrefab = engine::Template{"WheelPiece", BuildPiece};
+    wheel->iconClipDistance = kCardTop - kIconDrop;
+    wheel->iconClipRadius = kWheelRadius - 10;  // inside the rim's inner edge
     wheel->linePrefab = engine::Template{"WheelLine", BuildLine};
 
     float rim = 2 * kWheelRadius * 576.f / 512.f;

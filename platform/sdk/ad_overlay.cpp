@@ -28,6 +28,12 @@ ui::Text* Label(engine::Transform* parent, const std::string& name, const std::s
     return ui::OverlayLabel(parent, name, text, size, pos, box, color, bold);
 }
 
+// The game's own drawn piece of that name ("Panel", "Button") when the game has registered its
+// art; without it (a bare engine) the overlay keeps plain colours.
+std::shared_ptr<render::Sprite> GameArt(const std::string& name) {
+    return engine::Resources::Load<render::Sprite>("Sprites/" + name);
+}
+
 }  // namespace
 
 AdOverlay::AdOverlay(AdService& service, AdFormat format, float countdownSeconds)
@@ -51,7 +57,9 @@ void AdOverlay::Build() {
     backdrop->AddComponent<ui::Image>()->setColor({0.02f, 0.04f, 0.08f, 0.94f});
 
     ui::RectTransform* panel = Rect(&root->transform(), "Panel", {0, 0}, {500, 820});
-    panel->gameObject()->AddComponent<ui::Image>()->setColor({0.97f, 0.98f, 1.0f, 1});
+    auto* panelImage = panel->gameObject()->AddComponent<ui::Image>();
+    if (auto art = GameArt("Panel")) panelImage->setSprite(std::move(art));
+    else panelImage->setColor({0.97f, 0.98f, 1.0f, 1});
     engine::Transform* p = &panel->transform();
 
     auto* art = Rect(p, "Art", {0, 170}, {460, 345})->gameObject()->AddComponent<ui::Image>();
@@ -59,15 +67,18 @@ void AdOverlay::Build() {
     art->setRaycastTarget(false);
 
     const Color ink{0.07f, 0.16f, 0.30f, 1};
-    Label(p, "Badge", "Ad", 20, {-215, 385}, {60, 30}, {0.45f, 0.5f, 0.55f, 1}, true);
+    Label(p, "Badge", "Ad", 20, {-200, 372}, {60, 30}, {0.45f, 0.5f, 0.55f, 1}, true);
     Label(p, "Title", "Snowvault! VIP", 46, {0, -50}, {460, 64}, ink, true);
     Label(p, "Body", "Every penguin, every hat, and not one advert.", 24, {0, -120}, {440, 70}, ink);
     countdown_ = Label(p, "Countdown", "", 30, {0, -210}, {440, 50}, {0.85f, 0.35f, 0.1f, 1}, true);
 
     ui::RectTransform* closeRect = Rect(p, "Close", {0, -320}, {220, 72});
-    closeRect->gameObject()->AddComponent<ui::Image>()->setColor({0.16f, 0.50f, 0.84f, 1});
+    auto* closeImage = closeRect->gameObject()->AddComponent<ui::Image>();
+    std::shared_ptr<render::Sprite> buttonArt = GameArt("Button");
+    if (buttonArt) closeImage->setSprite(buttonArt);
+    else closeImage->setColor({0.16f, 0.50f, 0.84f, 1});
     auto* button = closeRect->gameObject()->AddComponent<ui::Button>();
-    Label(&closeRect->transform(), "Text", "Close", 30, {0, 0}, {220, 72}, Color::white(), true);
+    Label(&closeRect->transform(), "Text", "Close", 30, {0, 0}, {220, 72}, buttonArt ? ink : Color::white(), true);
     engine::Ref<AdOverlay> self(this);
     button->onClick.AddListener([self] {
         if (self) self->Close();

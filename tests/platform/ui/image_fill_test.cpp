@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "ui_fixture.h"
 
 using engine::Color;
@@ -99,4 +102,66 @@ TEST_F(ImageFillTest, SpriteImagesShowTheirPixelsAndKeepTheirShape) {
     EXPECT_EQ(At(*f, 270, 480), (render::Color32{0, 0, 255, 255}));
     EXPECT_EQ(At(*f, 175, 525), (render::Color32{0, 0, 255, 255}));
     EXPECT_EQ(At(*f, 270, 540), (render::Color32{0, 0, 0, 255}));
+}
+
+// A clip polygon shows only what lies inside it, for plain and filled images, in the sprite's
+// own pixels; a shape it cannot clip to is refused and the clip kept.
+TEST_F(ImageFillTest, AClipPolygonShowsOnlyWhatLiesInsideIt) {
+    struct Case {
+        const char* name;
+        std::vector<Vector2> clip;  // in the image's local units: the box is -100..100 both ways
+        ui::FillMethod method;
+        float fill;                 // 1: a simple image
+        int lit;                    // lit pixels in the box
+    };
+    // A wedge from the bottom's middle, 45 degrees each way, reaching past the top corners: the
+    // two lower corner triangles are cut away.
+    const auto wedge = ui::ClipWedge({0, -100}, 45, 300);
+    const auto circle = ui::ClipCircle({0, 0}, 80, 64);
+    const Case cases[] = {
+        {"wedge", wedge, ui::FillMethod::Horizontal, 1, 30000},
+        {"circle", circle, ui::FillMethod::Horizontal, 1, 20074},
+        {"half filled circle", circle, ui::FillMethod::Horizontal, 0.5f, 10037},
+        {"quarter swept wedge", wedge, ui::FillMethod::Radial360, 0.25f, 5000},
+        {"clockwise square", {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}, ui::FillMethod::Horizontal, 1, 10000},
+        {"no clip", {}, ui::FillMethod::Horizontal, 1, 40000},
+    };
+    for (const Case& c : cases) {
+        img->setClipPolygon(c.clip);
+        img->setType(c.fill < 1 ? ui::ImageType::Filled : ui::ImageType::Simple);
+        img->setFillMethod(c.method);
+        img->setFillAmount(c.fill);
+        EXPECT_NEAR(LitIn(kBox), c.lit, 450) << c.name;
+    }
+    // The wedge: the top row is whole, the lower corners are dark, the bottom's middle is lit.
+    img->setType(ui::ImageType::Simple);
+    img->setClipPolygon(wedge);
+    auto f = Shot();
+    EXPECT_EQ(Count(*f, {172, 570, 196, 8}, Lit), 196 * 8);
+    EXPECT_EQ(Count(*f, {170, 380, 40, 40}, Lit), 0);
+    EXPECT_EQ(Count(*f, {330, 380, 40, 40}, Lit), 0);
+    EXPECT_TRUE(Lit(At(*f, 270, 384)));
+
+    // What is refused leaves the wedge in place.
+    for (const std::vector<Vector2>& bad :
+         {std::vector<Vector2>{{0, 0}, {50, 0}},                              // two points
+          std::vector<Vector2>{{-50, -50}, {50, 50}, {50, -50}, {-50, 50}},   // crossed
+          std::vector<Vector2>{{-50, -50}, {0, -10}, {50, -50}, {0, 50}},      // a dent
+          std::vector<Vector2>{{0, 0}, {10, 10}, {20, 20}},                   // no area
+          std::vector<Vector2>{{0, 0}, {std::numeric_limits<float>::infinity(), 0}, {0, 10}}}) {
+        img->setClipPolygon(bad);
+        EXPECT_EQ(img->clipPolygon().size(), wedge.size());
+    }
+    EXPECT_NEAR(LitIn(kBox), 30000, 450);
+
+    // Clipped, a sprite still shows its own pixels where they lie: only its right (blue) half.
+    auto pic = render::Image::Create(20, 10, {255, 0, 0, 255});
+    for (int x = 10; x < 20; ++x)
+        for (int y = 0; y < 10; ++y) pic->SetPixel(x, y, {0, 0, 255, 255});
+    img->setSprite(render::Sprite::FromImage(pic));
+    img->setColor(Color::white());
+    img->setClipPolygon({{0, -100}, {100, -100}, {100, 100}, {0, 100}});
+    f = Shot();
+    EXPECT_EQ(At(*f, 320, 480), (render::Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(*f, 220, 480), (render::Color32{0, 0, 0, 255}));
 }
