@@ -213,6 +213,7 @@ private:
     std::string subscribedLobbyId_;   // the lobby the change-event subscription is for
     int vanishedAnswers_ = 0;         // a guest's reconnection reads that found no lobby
     bool roomPanelMissingLogged_ = false;
+    int playerDataWritesInFlight_ = 0;  // the queued pair waits for these: it is never sent twice at once
 };
 
 // Adds the lobby session to a boot-scene object (the object is kept across scene loads).

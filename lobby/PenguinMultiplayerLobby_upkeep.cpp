@@ -23,7 +23,7 @@ void PenguinMultiplayerLobby::Update() {
         RelayLifetimeTick();
         StatusTick();
     }
-    if (pendingPlayerDataUpdate &&
+    if (pendingPlayerDataUpdate && playerDataWritesInFlight_ == 0 &&
         engine::Time::timeAsDouble() >= lastPlayerDataUpdateTime + PLAYER_DATA_UPDATE_COOLDOWN) {
         auto [name, skin] = *pendingPlayerDataUpdate;
         engine::LogInfo(
@@ -177,8 +177,10 @@ engine::Task<bool> PenguinMultiplayerLobby::UpdatePlayerLobbyData(std::string pl
     online::DataPatch data;
     data[PLAYER_NAME_KEY] = lobbysession::Member(playerName);
     data[PLAYER_SKIN_KEY] = lobbysession::Member(std::to_string(skinId));
+    ++playerDataWritesInFlight_;
     auto written = co_await online.UpdatePlayerData(lobbyId, me, data);
     if (!self) co_return false;
+    --playerDataWritesInFlight_;
     // A lobby left meanwhile must not come back with the read below.
     if (!Current(epoch)) co_return static_cast<bool>(written);
     if (!written) {
