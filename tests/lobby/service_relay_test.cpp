@@ -153,7 +153,11 @@ TEST_F(RelayTest, SwitchToAnUnknownCodeGivesUpAfterSevenAttempts) {
         double next = i < 6 ? joins[i + 1] : end[0];
         EXPECT_NEAR(next - failures[i], waits[i] / 1000.0, 0.03) << i;
     }
-    EXPECT_NEAR(end[0] - began[0], 40.5, 1.0);
+    // The whole give-up takes 40.5 s of game time besides the seven join calls, which take as
+    // long as the real server does while the fixture's game time runs on.
+    double calls = 0;
+    for (int i = 0; i < 7; ++i) calls += failures[i] - joins[i];
+    EXPECT_NEAR(end[0] - began[0] - calls, 40.5, 0.3);
     EXPECT_EQ(guest->lobby().currentRelayCode, "QQQQQQ");
     EXPECT_FALSE(guest->network().IsListening());
     EXPECT_EQ(guest->events.relayChanged, 0);
