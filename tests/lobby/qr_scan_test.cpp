@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/DATA.h"
-#include "core/DeveloperBuild.h"
 #include "lobby/LobbyUI.h"
 #include "lobby/room_code_entry.h"
 #include "platform/input/input.h"
@@ -124,9 +123,10 @@ TEST_F(QrTest, APictureWithoutACodeKeepsTheCameraScanningUntilACodeComesIntoView
 }
 
 // The lobby screen's test keys (M hides the advert panel, Space reloads the scene, G adds 100
-// gems) belong to developer builds; in a player's build they do nothing.
+// gems) belong to developer builds; in a player's build they do nothing. (A developer build
+// keeps them, so the test exists only in a player's build.)
+#ifndef SNOWVAULT_DEVELOPER
 TEST_F(QrTest, TheLobbyScreensTestKeysDoNothingInAPlayersBuild) {
-    if (kDeveloperBuild) GTEST_SKIP() << "a developer build keeps its test keys";
     Device& d = AddDevice("solo", "Sol", 0);
     Step(2);
     const int gems = d.In([] { return DATA::instance->GetGem(); });
@@ -143,6 +143,7 @@ TEST_F(QrTest, TheLobbyScreensTestKeysDoNothingInAPlayersBuild) {
     ASSERT_NE(d.In([] { return LobbyUI::Instance.get(); }), nullptr);
     EXPECT_EQ(d.In([] { return LobbyUI::Instance.get()->instanceId(); }), screen) << "the scene was reloaded";
 }
+#endif
 
 struct DeviceCase {
     const char* name;
